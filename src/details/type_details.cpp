@@ -1,0 +1,1 @@
+#include "details/type_details.h"

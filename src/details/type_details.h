@@ -1,0 +1,2 @@
+#pragma once
+// Reading one extension's registration from the class registry.

@@ -1,0 +1,24 @@
+#pragma once
+// The one place where texts cross between the program's UTF-16 and the
+// system's ANSI code page, which is how the registry and the shell see them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace registry {
+
+// Length of the fixed name and class buffers of an enumeration.
+inline constexpr std::size_t kFixedTextLength = 260;
+
+// The zero-terminated temporary handed to an ANSI entry point. Characters
+// the code page cannot represent become its substitute character.
+std::string ToAnsi(std::wstring_view text);
+
+// The whole temporary converted back, including whatever follows its first NUL.
+std::wstring FromAnsi(std::string_view bytes);
+
+// A converted temporary stored into a fixed buffer: cut to 260 characters or
+// padded with spaces up to 260.
+std::wstring FitFixed(std::wstring text);
+
+}  // namespace registry

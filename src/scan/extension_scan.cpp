@@ -1,0 +1,96 @@
+#include "scan/extension_scan.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+
+#include "registry/value_reader.h"
+#include "scan/shell_file_info.h"
+
+namespace scan {
+namespace {
+
+constexpr double kProgressDivisor = 600.0;
+
+void DrawIcon(HDC dc, const ShellFileInfo& source, int index) {
+    // A failed shell query leaves no image list, so the box keeps its plain background.
+    if (source.imageList != nullptr) ImageList_Draw(source.imageList, index, dc, 0, 0, ILD_TRANSPARENT);
+}
+
+// The extension steps for the subkey just enumerated. False once the window is gone.
+bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count) {
+    target.SetStatusText(RunningText(count));
+    target.EnableScanCommand(false);
+    target.SetProgress(ProgressPercent(count));
+    target.EnableFileList(false);
+
+    const std::wstring name = registry::TrimAtNull(fields.enumBuffers.sKeyName);
+    const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
+    const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
+
+    fields.sTypeName = registry::TrimAtNull(smallInfo.szTypeName);
+    fields.sExtension = name.substr(1);
+
+    // The system image lists of both sizes share their indexes, so both
+    // captures use the index of the small-icon answer.
+    DrawIcon(target.ResetIconBox(IconBox::Small), smallInfo, smallInfo.iIcon);
+    DrawIcon(target.ResetIconBox(IconBox::Large), largeInfo, smallInfo.iIcon);
+
+    fields.sImageKey = L"#" + fields.sExtension + L"#";
+    target.StoreIcons(fields.sImageKey);
+    target.AddExtensionRow(fields.sExtension, fields.sImageKey, fields.sTypeName);
+    target.SelectAndRevealLastRow();
+    target.FitFileListColumns();
+    return target.YieldToMessages();
+}
+
+}  // namespace
+
+int ProgressPercent(LONG count) {
+    const double progress = static_cast<double>(count) / kProgressDivisor * 100.0;
+    double whole = std::floor(progress);
+    const double fraction = progress - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return whole > 100.0 ? 100 : static_cast<int>(whole);
+}
+
+std::wstring RunningText(LONG count) {
+    return L"正在读取注册表信息，当前共获取到 " + std::to_wstring(count) + L" 种文件类型，请稍后。。。";
+}
+
+std::wstring FileFrameTotalText(LONG count) {
+    return L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ";
+}
+
+std::wstring FinishedText(LONG count) {
+    return L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！";
+}
+
+bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
+    // Every scan starts afresh: the details move the shared index, and an
+    // earlier scan's rows and images would otherwise be met again.
+    target.ClearExtensions();
+    fields.lEnumIndex = 0;
+    LONG typeCount = 0;
+
+    target.SetBusyPointer(true);
+    if (!target.YieldToMessages()) return false;
+
+    while (registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers) == ERROR_SUCCESS) {
+        if (fields.enumBuffers.sKeyName[0] == L'.') {
+            ++typeCount;
+            if (!AddExtension(target, fields, typeCount)) return false;
+        }
+        ++fields.lEnumIndex;
+    }
+
+    target.SetFileFrameCaption(FileFrameTotalText(typeCount));
+    target.SetStatusText(FinishedText(typeCount));
+    target.SetProgress(0);
+    target.EnableFileList(true);
+    target.EnableScanCommand(true);
+    target.SetBusyPointer(false);
+    return target.YieldToMessages();
+}
+
+}  // namespace scan

@@ -1,0 +1,24 @@
+#pragma once
+// Keeps every column of a list as wide as its widest entry while rows are
+// added, at a constant cost per row. Fitting a column with LVSCW_AUTOSIZE
+// measures every row again, which makes a long scan quadratic; here each new
+// entry is measured once and a column only grows when the entry is wider.
+#include <vector>
+
+#include "window/controls.h"
+
+class ColumnFitter {
+public:
+    // Forgets all widths, for a list that has just been emptied.
+    void Reset();
+    // Fits every column after the given row was added. The result is the
+    // width LVSCW_AUTOSIZE would give.
+    void FitAfterAdding(controls::ListView& list, int row);
+
+private:
+    struct Column {
+        int padding = -1;  // what the control adds to an entry's text width; -1 until measured
+        int widest = -1;   // width of the widest entry so far
+    };
+    std::vector<Column> columns_;
+};

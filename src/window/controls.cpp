@@ -1,0 +1,141 @@
+#include "window/controls.h"
+
+#include <vector>
+
+namespace controls {
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
+    if (WindowText(window) != text) SetWindowTextW(window, text.c_str());
+}
+
+void ListView::SetReportView() {
+    const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+    SetWindowLongPtrW(window_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | LVS_REPORT);
+}
+
+void ListView::SetExtendedStyle(DWORD style) { ListView_SetExtendedListViewStyle(window_, style); }
+void ListView::SetSmallImageList(HIMAGELIST list) { ListView_SetImageList(window_, list, LVSIL_SMALL); }
+void ListView::SetNormalImageList(HIMAGELIST list) { ListView_SetImageList(window_, list, LVSIL_NORMAL); }
+
+int ListView::AddColumn(const std::wstring& text, int width) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t*>(text.c_str());
+    return static_cast<int>(SendMessageW(window_, LVM_INSERTCOLUMNW, ColumnCount(), reinterpret_cast<LPARAM>(&column)));
+}
+
+int ListView::ColumnCount() const {
+    const HWND header = ListView_GetHeader(window_);
+    return header ? Header_GetItemCount(header) : 0;
+}
+
+int ListView::ColumnWidth(int column) const { return ListView_GetColumnWidth(window_, column); }
+void ListView::SetColumnWidth(int column, int width) { ListView_SetColumnWidth(window_, column, width); }
+void ListView::AutoSizeColumn(int column) { ListView_SetColumnWidth(window_, column, LVSCW_AUTOSIZE); }
+
+std::wstring ListView::ColumnText(int column) const {
+    wchar_t buffer[260] = {};
+    LVCOLUMNW info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = buffer;
+    info.cchTextMax = static_cast<int>(std::size(buffer));
+    SendMessageW(window_, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&info));
+    return buffer;
+}
+
+int ListView::InsertRow(int position, const std::wstring& text, int image, LPARAM data) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | (image != I_IMAGENONE ? LVIF_IMAGE : 0);
+    item.iItem = position;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    item.iImage = image;
+    item.lParam = data;
+    return static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+bool ListView::SetSubItem(int row, int column, const std::wstring& text) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    return SendMessageW(window_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+int ListView::RowCount() const { return ListView_GetItemCount(window_); }
+
+std::wstring ListView::RowText(int row, int column) const {
+    // The control copies at most the capacity it is given, so grow until the text fits.
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto copied = static_cast<std::size_t>(
+            SendMessageW(window_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        if (copied + 1 < buffer.size() || buffer.size() >= (1u << 20)) return std::wstring(buffer.data(), copied);
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+int ListView::RowImage(int row) const {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    SendMessageW(window_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+}
+
+LPARAM ListView::RowData(int row) const {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    SendMessageW(window_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.lParam;
+}
+
+void ListView::DeleteAllRows() { ListView_DeleteAllItems(window_); }
+
+void ListView::SelectRow(int row) {
+    ListView_SetItemState(window_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+int ListView::SelectedRow() const { return ListView_GetNextItem(window_, -1, LVNI_SELECTED); }
+void ListView::EnsureVisible(int row) { ListView_EnsureVisible(window_, row, FALSE); }
+
+int ListView::StringWidth(const std::wstring& text) const {
+    return static_cast<int>(SendMessageW(window_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void ListView::Redraw() { InvalidateRect(window_, nullptr, FALSE); }
+
+void StatusBar::SetPanelEdges(const int* edges, int count) {
+    SendMessageW(window_, SB_SETPARTS, count, reinterpret_cast<LPARAM>(edges));
+}
+
+void StatusBar::SetPanelText(int panel, const std::wstring& text) {
+    SendMessageW(window_, SB_SETTEXTW, panel - 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring StatusBar::PanelText(int panel) const {
+    const auto length = LOWORD(SendMessageW(window_, SB_GETTEXTLENGTHW, panel - 1, 0));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(window_, SB_GETTEXTW, panel - 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return text;
+}
+
+void ProgressBar::SetRange(int minimum, int maximum) { SendMessageW(window_, PBM_SETRANGE32, minimum, maximum); }
+void ProgressBar::SetValue(int value) { SendMessageW(window_, PBM_SETPOS, value, 0); }
+int ProgressBar::Value() const { return static_cast<int>(SendMessageW(window_, PBM_GETPOS, 0, 0)); }
+
+}  // namespace controls

@@ -1,0 +1,45 @@
+#include "window/keyed_image_list.h"
+
+bool KeyedImageList::Create(int width, int height) {
+    width_ = width;
+    height_ = height;
+    list_.reset(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 64, 256));
+    if (list_) ImageList_SetBkColor(list_.get(), GetSysColor(COLOR_WINDOW));
+    return static_cast<bool>(list_);
+}
+
+bool KeyedImageList::Add(const std::wstring& key, HBITMAP picture) {
+    if (indexByKey_.contains(key)) return false;
+    const int index = ImageList_AddMasked(list_.get(), picture, kMaskColour);
+    if (index < 0) return false;
+    indexByKey_.emplace(key, index);
+    return true;
+}
+
+std::optional<int> KeyedImageList::IndexOf(const std::wstring& key) const {
+    const auto found = indexByKey_.find(key);
+    if (found == indexByKey_.end()) return std::nullopt;
+    return found->second;
+}
+
+int KeyedImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
+
+void KeyedImageList::Clear() {
+    ImageList_RemoveAll(list_.get());
+    indexByKey_.clear();
+}
+
+UniqueBitmap KeyedImageList::PictureOf(const std::wstring& key) const {
+    const auto index = IndexOf(key);
+    if (!index) return {};
+    WindowDc screen(nullptr);
+    UniqueBitmap picture(CreateCompatibleBitmap(screen.get(), width_, height_));
+    UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
+    if (!picture || !dc) return {};
+    SelectedObject selected(dc.get(), picture.get());
+    UniqueBrush mask(CreateSolidBrush(kMaskColour));
+    const RECT all{0, 0, width_, height_};
+    FillRect(dc.get(), &all, mask.get());
+    ImageList_Draw(list_.get(), *index, dc.get(), 0, 0, ILD_TRANSPARENT);
+    return picture;
+}

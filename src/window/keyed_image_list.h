@@ -1,0 +1,37 @@
+#pragma once
+// An image list that holds pictures under text keys. Pixels of the mask
+// colour, light grey, become transparent.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "unique_handle.h"
+
+class KeyedImageList {
+public:
+    static constexpr COLORREF kMaskColour = RGB(192, 192, 192);
+
+    bool Create(int width, int height);
+    HIMAGELIST get() const { return list_.get(); }
+    SIZE ImageSize() const { return {width_, height_}; }
+
+    // Adds a picture under a key. A key already taken keeps its first image
+    // and the call returns false.
+    bool Add(const std::wstring& key, HBITMAP picture);
+    std::optional<int> IndexOf(const std::wstring& key) const;
+    int Count() const;
+    void Clear();
+
+    // The picture stored under the key, as it was added: the transparent
+    // pixels come back as the mask colour. Empty when no image bears the key.
+    UniqueBitmap PictureOf(const std::wstring& key) const;
+
+private:
+    UniqueImageList list_;
+    std::unordered_map<std::wstring, int> indexByKey_;
+    int width_ = 0;
+    int height_ = 0;
+};

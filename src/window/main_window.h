@@ -1,0 +1,129 @@
+#pragma once
+// Brisvanefrm, the program's only window: the extension list, the details
+// pane, the status bar with its progress bar, and the menu 菜单 › 开始扫描.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/extension_scan.h"
+#include "shared_fields.h"
+#include "unique_handle.h"
+#include "window/column_fitter.h"
+#include "window/controls.h"
+#include "window/keyed_image_list.h"
+#include "window/picture_box.h"
+
+class MainWindow final : private scan::ScanTarget {
+public:
+    MainWindow() = default;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
+
+    static bool RegisterWindowClass(HINSTANCE instance);
+
+    // Creates the window and its controls and runs the load steps; the window
+    // is not shown yet. With quitOnClose, closing it ends the message loop.
+    bool Create(HINSTANCE instance, bool quitOnClose);
+    void Show(int showCommand);
+    HWND hwnd() const { return window_; }
+
+    // Fits one column of a list, or every column when none is given, to its
+    // widest entry, then redraws the list.
+    void LV_AutoSizeColumn(controls::ListView& list, std::optional<int> column);
+
+    bool IsScanning() const { return scanning_; }
+    // Called after every yield of a scan, once the pending messages are
+    // processed. Tests and the benchmark watch the scan through it.
+    void SetScanYieldHook(std::function<void()> hook) { scanYieldHook_ = std::move(hook); }
+
+    // The shared working fields, for tests that check what the scan left.
+    const SharedFields& fields() const { return fields_; }
+    const KeyedImageList& smallImages() const { return ImageList1; }
+    const KeyedImageList& largeImages() const { return ImageList2; }
+    const PictureBox& largeIconPicture() const { return Picture1; }
+    const PictureBox& smallIconPicture() const { return Picture2; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool CreateControls();
+    void CreateFrames(int dpi);
+    void CreateDetailsPane(int dpi);
+    void CreateStatusArea(int dpi);
+    void CreatePictureBoxes(int dpi);
+    bool CreateImageLists(int dpi);
+    static HMENU CreateMenuBar();
+    void CreateTooltip();
+    HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id,
+                     const RECT& place);
+    void OnLoad();
+
+    void OnCommand(int id);
+    LRESULT OnNotify(const NMHDR& header);
+    LRESULT OnFileListNotify(const NMHDR& header);
+    bool OnSetCursor();
+    void OnDestroy();
+
+    // Start scan (main_window_scan.cpp).
+    void OnScanCommand();
+
+    // Type details (main_window_details.cpp).
+    void OnFileListClick(const NMITEMACTIVATE& click);
+    void OnFileListItemChanged(const NMLISTVIEW& change);
+    void ShowTypeDetails();
+
+    // Sorting (main_window_sorting.cpp).
+    void OnFileListColumnClick(int column);
+
+    // What the scan needs of the window (main_window_scan.cpp).
+    void ClearExtensions() override;
+    void SetBusyPointer(bool busy) override;
+    bool YieldToMessages() override;
+    void SetStatusText(const std::wstring& text) override;
+    void SetProgress(int percent) override;
+    void EnableScanCommand(bool enabled) override;
+    void EnableFileList(bool enabled) override;
+    void SetFileFrameCaption(const std::wstring& caption) override;
+    HDC ResetIconBox(scan::IconBox box) override;
+    void StoreIcons(const std::wstring& imageKey) override;
+    void AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
+                         const std::wstring& typeName) override;
+    void SelectAndRevealLastRow() override;
+    void FitFileListColumns() override;
+
+    HWND window_ = nullptr;
+    HINSTANCE instance_ = nullptr;
+    bool quitOnClose_ = false;
+    int dpi_ = 96;
+    UniqueFont font_;
+    HMENU mniu = nullptr;  // 菜单; the window owns the menu bar
+
+    // Controls, under their design names.
+    HWND Frame1 = nullptr, Frame2 = nullptr, Frame3 = nullptr, Frame4 = nullptr;
+    controls::ListView lvwFile;
+    controls::ListView ListView1;
+    HWND Text1 = nullptr, Text2 = nullptr, Text3 = nullptr, Text4 = nullptr, Text5 = nullptr, Text6 = nullptr;
+    controls::StatusBar StatusBar1;
+    controls::ProgressBar pBar1;
+    PictureBox Picture1, Picture2, pLarge, pSmall;
+    KeyedImageList ImageList1, ImageList2;
+    HWND tooltip_ = nullptr;
+
+    SharedFields fields_;
+    bool scanning_ = false;
+    bool busyPointer_ = false;
+    ColumnFitter fileListFitter_;
+    int nextRowId_ = 0;
+    std::function<void()> scanYieldHook_;
+
+    // Sort state of lvwFile.
+    LONG lSortCol = 0;
+    int sortKey_ = 0;
+    int sortOrder_ = 0;  // 0 ascending, 1 descending
+    bool sorted_ = false;
+};

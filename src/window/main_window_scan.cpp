@@ -1,0 +1,84 @@
+// The window's side of the Start-scan command.
+#include "window/control_ids.h"
+#include "window/main_window.h"
+
+// 开始扫描: the bar back to 0, then one whole scan. The command is disabled
+// while a scan runs, so a second one can never start inside the first.
+void MainWindow::OnScanCommand() {
+    if (scanning_) return;
+    pBar1.SetValue(0);
+    scanning_ = true;
+    const bool windowStillOpen = scan::ScanExtensions(*this, fields_);
+    if (windowStillOpen) scanning_ = false;
+}
+
+void MainWindow::ClearExtensions() {
+    lvwFile.DeleteAllRows();
+    ImageList1.Clear();
+    ImageList2.Clear();
+    fileListFitter_.Reset();
+    nextRowId_ = 0;
+}
+
+void MainWindow::SetBusyPointer(bool busy) {
+    busyPointer_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
+}
+
+bool MainWindow::YieldToMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // The message loop must still see it once the scan has returned.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        if (!window_ || !IsDialogMessageW(window_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!window_) return false;
+    }
+    if (scanYieldHook_) scanYieldHook_();
+    return window_ != nullptr;
+}
+
+void MainWindow::SetStatusText(const std::wstring& text) { StatusBar1.SetPanelText(2, text); }
+void MainWindow::SetProgress(int percent) { pBar1.SetValue(percent); }
+
+void MainWindow::EnableScanCommand(bool enabled) {
+    EnableMenuItem(mniu, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void MainWindow::EnableFileList(bool enabled) { EnableWindow(lvwFile.hwnd(), enabled ? TRUE : FALSE); }
+void MainWindow::SetFileFrameCaption(const std::wstring& caption) { SetWindowTextW(Frame2, caption.c_str()); }
+
+HDC MainWindow::ResetIconBox(scan::IconBox box) {
+    return box == scan::IconBox::Small ? pSmall.Clear() : pLarge.Clear();
+}
+
+void MainWindow::StoreIcons(const std::wstring& imageKey) {
+    // Two names can become the same text in the ANSI code page and so give
+    // the same key; the second row then shows the image stored first.
+    ImageList1.Add(imageKey, pSmall.PersistentImage());
+    ImageList2.Add(imageKey, pLarge.PersistentImage());
+}
+
+void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
+                                 const std::wstring& typeName) {
+    const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
+    const int row = lvwFile.InsertRow(lvwFile.RowCount(), extension, image, nextRowId_++);
+    if (row >= 0) lvwFile.SetSubItem(row, 1, typeName);
+}
+
+void MainWindow::SelectAndRevealLastRow() {
+    const int last = lvwFile.RowCount() - 1;
+    if (last < 0) return;
+    lvwFile.SelectRow(last);
+    lvwFile.EnsureVisible(last);
+}
+
+void MainWindow::FitFileListColumns() {
+    const int last = lvwFile.RowCount() - 1;
+    if (last >= 0) fileListFitter_.FitAfterAdding(lvwFile, last);
+}

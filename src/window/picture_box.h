@@ -1,0 +1,43 @@
+#pragma once
+// A picture box that draws persistently: what is drawn on it goes into an
+// image it keeps, shows, and hands back as its picture.
+#include <windows.h>
+
+#include "unique_handle.h"
+
+class PictureBox {
+public:
+    PictureBox() = default;
+    PictureBox(const PictureBox&) = delete;
+    PictureBox& operator=(const PictureBox&) = delete;
+    ~PictureBox();
+
+    static bool RegisterWindowClass(HINSTANCE instance);
+
+    // backgroundColour is a system colour index such as COLOR_BTNFACE.
+    bool Create(HWND parent, int id, const RECT& place, int backgroundColour, bool visible);
+    HWND hwnd() const { return window_; }
+    SIZE Size() const { return size_; }
+
+    // Resets the persistent image to the plain background and returns its DC to draw on.
+    HDC Clear();
+    // Copies a picture into the persistent image; no picture leaves the plain background.
+    void SetPicture(HBITMAP picture);
+    // Copies the picture of another box.
+    void SetPicture(const PictureBox& source);
+    // A copy of the persistent image.
+    UniqueBitmap Picture() const;
+    HBITMAP PersistentImage() const { return image_.get(); }
+    COLORREF PixelAt(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+
+    HWND window_ = nullptr;
+    SIZE size_{};
+    int backgroundColour_ = COLOR_BTNFACE;
+    UniqueMemoryDc dc_;
+    UniqueBitmap image_;
+    HGDIOBJ originalBitmap_ = nullptr;
+};
