@@ -1,0 +1,53 @@
+# Shared by scripts/run, scripts/test and scripts/bench: install what is
+# missing on a Debian machine, then configure and build.
+set -euo pipefail
+
+BRISVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BRISVANE_PACKAGES=(
+  cmake make
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest
+  wine wine64
+  xvfb xauth xdotool imagemagick
+  fonts-wqy-microhei
+)
+
+brisvane_install_missing() {
+  local missing=()
+  for package in "${BRISVANE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# brisvane_build DIR BUILD_TYPE [extra cmake args...]
+brisvane_build() {
+  local dir="$1" type="$2"
+  shift 2
+  cmake -S "$BRISVANE_ROOT" -B "$dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$BRISVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# A private Wine prefix for tests and benchmarks, never the user's own.
+brisvane_private_prefix() {
+  export WINEPREFIX="$1"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    # Unmanaged windows: without a window manager on the virtual display,
+    # Wine would otherwise wait two seconds for every window it hides.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  fi
+  # Keep one server running so that every test program starts quickly.
+  wineserver -p >/dev/null 2>&1 || true
+}

@@ -1,0 +1,99 @@
+// Enumerating and opening class keys through the ANSI entry points.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "registry/class_registry.h"
+#include "registry/value_reader.h"
+#include "support/class_root_fixture.h"
+
+namespace {
+
+bool Chinese() { return GetACP() == 936; }
+
+std::wstring Cjk(std::size_t count) { return std::wstring(count, L'文'); }
+
+TEST(Enumeration, NamesComeBackInFixedBuffersAndEndWithAFailure) {
+    ClassRootFixture root;
+    root.CreateKey(L".abc");
+    root.CreateKey(L"abcfile");
+    registry::EnumBuffers buffers;
+    std::vector<std::wstring> names;
+    LONG index = 0;
+    while (registry::EnumSubkey(HKEY_CLASSES_ROOT, index, buffers) == ERROR_SUCCESS) {
+        EXPECT_EQ(buffers.sKeyName.size(), 260u);
+        EXPECT_EQ(buffers.sKeyClass.size(), 260u);
+        names.push_back(registry::TrimAtNull(buffers.sKeyName));
+        ++index;
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L".abc", L"abcfile"}));
+    EXPECT_EQ(index, 2);
+}
+
+struct NameCase {
+    const char* name;
+    std::wstring keyName;
+    bool fitsUnder936;
+    bool fitsUnder1252;
+};
+
+class NameFitTest : public testing::TestWithParam<NameCase> {};
+
+// A name fits when it needs at most 259 bytes in the code page, plus its NUL.
+TEST_P(NameFitTest, StatusFollowsTheBytesTheNameNeeds) {
+    const NameCase& c = GetParam();
+    ClassRootFixture root;
+    root.CreateKey(c.keyName);
+    registry::EnumBuffers buffers;
+    const LONG status = registry::EnumSubkey(HKEY_CLASSES_ROOT, 0, buffers);
+    const bool fits = Chinese() ? c.fitsUnder936 : c.fitsUnder1252;
+    if (fits) {
+        EXPECT_EQ(status, ERROR_SUCCESS);
+        EXPECT_EQ(registry::TrimAtNull(buffers.sKeyName).size(), c.keyName.size());
+    } else {
+        EXPECT_NE(status, ERROR_SUCCESS);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameFitTest,
+    testing::Values(NameCase{"Ascii255", L"." + std::wstring(254, L'a'), true, true},
+                    NameCase{"Cjk129", L"." + Cjk(129), true, true},   // 259 bytes under 936
+                    NameCase{"Cjk130", L"." + Cjk(130), false, true},  // 261 bytes under 936
+                    NameCase{"LoneFullStop", L".", true, true}),
+    [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+
+TEST(Enumeration, AClassStringThatDoesNotFitEndsTheEnumeration) {
+    ClassRootFixture root;
+    HKEY key = nullptr;
+    const std::wstring longClass(300, L'c');
+    ASSERT_EQ(RegCreateKeyExW(root.root(), L".cls", 0, const_cast<wchar_t*>(longClass.c_str()), 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    registry::EnumBuffers buffers;
+    EXPECT_NE(registry::EnumSubkey(HKEY_CLASSES_ROOT, 0, buffers), ERROR_SUCCESS);
+}
+
+TEST(OpenClassKey, OpensForReadingAndClosesOnce) {
+    ClassRootFixture root;
+    root.CreateKey(L".abc\\shell");
+    const registry::KeyCounts before = registry::CurrentKeyCounts();
+    {
+        registry::ClassKey key;
+        EXPECT_EQ(registry::OpenClassKey(L".abc\\shell", key), ERROR_SUCCESS);
+        EXPECT_TRUE(key.IsOpen());
+        // Read access only: writing through the key is refused.
+        EXPECT_NE(RegSetValueExW(key.get(), L"x", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4), ERROR_SUCCESS);
+        registry::ClassKey missing;
+        EXPECT_NE(registry::OpenClassKey(L".nothere", missing), ERROR_SUCCESS);
+        EXPECT_FALSE(missing.IsOpen());
+    }
+    const registry::KeyCounts after = registry::CurrentKeyCounts();
+    EXPECT_EQ(after.opens - before.opens, 1);
+    EXPECT_EQ(after.closes - before.closes, 1);
+}
+
+}  // namespace

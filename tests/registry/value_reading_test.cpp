@@ -1,0 +1,133 @@
+// Reading registry values as text: every value the registry can hold ends as
+// a text or as the empty text, under the Chinese and the Western code page.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "registry/class_registry.h"
+#include "registry/value_reader.h"
+#include "support/class_root_fixture.h"
+
+namespace {
+
+using registry::TrimAtNull;
+using registry::ValueReader;
+using namespace std::string_literals;
+
+bool Chinese() { return GetACP() == 936; }
+
+struct ValueCase {
+    const char* name;
+    DWORD type;
+    std::wstring units;        // stored exactly, as UTF-16 units
+    bool store = true;         // false: the value does not exist
+    std::wstring expectedText;  // sRegText after GetValueText
+    bool expectValue;           // whether vRegValue holds a text
+};
+
+class ValueReadingTest : public testing::TestWithParam<ValueCase> {
+protected:
+    ClassRootFixture root;
+};
+
+TEST_P(ValueReadingTest, EndsAsTheExpectedText) {
+    const ValueCase& c = GetParam();
+    root.CreateKey(L".case");
+    if (c.store) root.SetWide(L".case", L"content type", c.type, c.units);
+
+    registry::ClassKey key;
+    ASSERT_EQ(registry::OpenClassKey(L".case", key), ERROR_SUCCESS);
+    ValueReader reader;
+    reader.QueryValueEx(key.get(), L"content type"s, reader.vRegValue);
+    EXPECT_EQ(reader.vRegValue.has_value(), c.expectValue);
+    reader.GetValueText();
+    EXPECT_EQ(reader.sRegText, c.expectedText);
+}
+
+const std::wstring kLong(40000, L'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueReadingTest,
+    testing::Values(
+        ValueCase{"Missing", REG_SZ, L"", false, L"", false},
+        ValueCase{"ThreeLetters", REG_SZ, L"abc\0"s, true, L"abc", true},
+        ValueCase{"Empty", REG_SZ, L"\0"s, true, L"", true},
+        ValueCase{"EmptyWithoutTerminator", REG_SZ, L"", true, L"", true},
+        ValueCase{"ExpandStringUnexpanded", REG_EXPAND_SZ, L"%SystemRoot%\\notepad.exe\0"s, true,
+                  L"%SystemRoot%\\notepad.exe", true},
+        ValueCase{"NulInside", REG_SZ, L"ab\0cd\0"s, true, L"ab", true},
+        ValueCase{"StartsWithNul", REG_SZ, L"\0abc\0"s, true, L"", true},
+        ValueCase{"WithoutTerminator", REG_SZ, L"abc", true, L"abc", true},
+        ValueCase{"LongWithNulBeyond32767", REG_SZ, kLong + L"\0tail\0"s, true, kLong, true},
+        ValueCase{"Dword", REG_DWORD, L"\x0001\x0000"s, true, L"", false},
+        ValueCase{"None", REG_NONE, L"abc\0"s, true, L"", false},
+        ValueCase{"Binary", REG_BINARY, L"abc\0"s, true, L"", false},
+        ValueCase{"MultiString", REG_MULTI_SZ, L"a\0b\0\0"s, true, L"", false},
+        ValueCase{"Qword", REG_QWORD, L"\x0001\x0000\x0000\x0000"s, true, L"", false},
+        ValueCase{"ResourceRequirements", REG_RESOURCE_REQUIREMENTS_LIST, L"abc\0"s, true, L"", false}),
+    [](const testing::TestParamInfo<ValueCase>& param) { return param.param.name; });
+
+TEST(ValueReading, NonAsciiTextCrossesThroughTheCodePage) {
+    ClassRootFixture root;
+    root.SetDefault(L".txt", L"文本文档 é \u0634");
+    registry::ClassKey key;
+    ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
+    ValueReader reader;
+    // Under 936 the Chinese survives, under 1252 it does not; the Arabic
+    // letter fits neither and comes back as the substitute character.
+    EXPECT_EQ(reader.ReadText(key.get()), Chinese() ? L"文本文档 é ?" : L"???? é ?");
+}
+
+TEST(ValueReading, DefaultValueIsReadWithoutAName) {
+    ClassRootFixture root;
+    root.SetDefault(L".txt", L"txtfile");
+    root.SetString(L".txt", L"content type", L"text/plain");
+    registry::ClassKey key;
+    ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
+    ValueReader reader;
+    EXPECT_EQ(reader.ReadText(key.get()), L"txtfile");
+    EXPECT_EQ(reader.ReadText(key.get(), L"content type"s), L"text/plain");
+    EXPECT_EQ(reader.ReadText(key.get(), L"missing"s), L"");
+}
+
+TEST(ValueReading, TextValueKeepsItsTerminatorUntilTrimmed) {
+    ClassRootFixture root;
+    root.SetDefault(L".txt", L"abc");
+    registry::ClassKey key;
+    ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
+    ValueReader reader;
+    EXPECT_EQ(reader.QueryValueEx(key.get(), std::nullopt, reader.vRegValue), ERROR_SUCCESS);
+    ASSERT_TRUE(reader.vRegValue.has_value());
+    EXPECT_EQ(reader.vRegValue->substr(0, 4), L"abc\0"s);
+}
+
+TEST(ValueReading, NonTextValueReturnsMinusOneAndAFailedQueryLeavesTheStatus) {
+    ClassRootFixture root;
+    const DWORD number = 7;
+    root.SetRaw(L".num", L"n", REG_DWORD, &number, sizeof number);
+    registry::ClassKey key;
+    ASSERT_EQ(registry::OpenClassKey(L".num", key), ERROR_SUCCESS);
+    ValueReader reader;
+    EXPECT_EQ(reader.QueryValueEx(key.get(), L"n"s, reader.vRegValue), -1);
+    EXPECT_FALSE(reader.vRegValue.has_value());
+    // A missing value fails at the size query: no value, and the status of the previous read.
+    EXPECT_EQ(reader.QueryValueEx(key.get(), L"absent"s, reader.vRegValue), -1);
+    EXPECT_FALSE(reader.vRegValue.has_value());
+}
+
+TEST(TrimAtNull, CutsAtTheRealFirstNulAtAnyLength) {
+    EXPECT_EQ(TrimAtNull(L""), L"");
+    EXPECT_EQ(TrimAtNull(L"abc"), L"abc");
+    EXPECT_EQ(TrimAtNull(L"ab\0c"s), L"ab");
+    EXPECT_EQ(TrimAtNull(L"\0abc"s), L"");
+    // A first NUL beyond position 32767, after a call that cut at position 3.
+    EXPECT_EQ(TrimAtNull(L"ab\0"s), L"ab");
+    const std::wstring longText = std::wstring(40000, L'y') + L"\0z"s;
+    EXPECT_EQ(TrimAtNull(longText).size(), 40000u);
+    EXPECT_EQ(TrimAtNull(std::wstring(70000, L'y')).size(), 70000u);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Entry point of every test program: the common controls and the window
+// classes are set up once, and the code page asked for is checked, so that a
+// run under the wrong locale fails loudly instead of passing quietly.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "window/main_window.h"
+
+int main(int argc, char** argv) {
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                           ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
+    if (!MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
+        std::fprintf(stderr, "cannot register the window classes\n");
+        return 1;
+    }
+    if (const char* expected = std::getenv("BRISVANE_EXPECT_ACP")) {
+        const UINT acp = GetACP();
+        if (acp != static_cast<UINT>(std::atoi(expected))) {
+            std::fprintf(stderr, "expected ANSI code page %s, got %u\n", expected, acp);
+            return 1;
+        }
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,99 @@
+#include "support/window_fixture.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "window/controls.h"
+
+WindowFixture::WindowFixture() : window_(std::make_unique<MainWindow>()) {
+    if (!window_->Create(GetModuleHandleW(nullptr), false)) throw std::runtime_error("cannot create the window");
+    window_->Show(SW_SHOW);
+    Pump();
+}
+
+WindowFixture::~WindowFixture() {
+    window_.reset();
+    Pump();
+}
+
+void WindowFixture::ChooseScan() { SendMessageW(hwnd(), WM_COMMAND, control_id::kScanCommand, 0); }
+
+void WindowFixture::Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::wstring WindowFixture::Text(int id) const { return controls::WindowText(Control(id)); }
+
+std::wstring WindowFixture::StatusPanel(int panel) const {
+    return controls::StatusBar(Control(control_id::kStatusBar)).PanelText(panel);
+}
+
+int WindowFixture::Progress() const { return controls::ProgressBar(Control(control_id::kProgressBar)).Value(); }
+
+bool WindowFixture::ScanCommandEnabled() const {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    GetMenuItemInfoW(GetMenu(hwnd()), control_id::kScanCommand, FALSE, &info);
+    return (info.fState & MFS_DISABLED) == 0;
+}
+
+int WindowFixture::RowCount(HWND list) { return controls::ListView(list).RowCount(); }
+
+std::wstring WindowFixture::Cell(HWND list, int row, int column) {
+    return controls::ListView(list).RowText(row, column);
+}
+
+std::vector<std::wstring> WindowFixture::ColumnTexts(HWND list, int column) {
+    std::vector<std::wstring> texts;
+    const int count = RowCount(list);
+    for (int row = 0; row < count; ++row) texts.push_back(Cell(list, row, column));
+    return texts;
+}
+
+std::vector<std::wstring> WindowFixture::Headers(HWND list) {
+    controls::ListView view(list);
+    std::vector<std::wstring> headers;
+    for (int column = 0; column < view.ColumnCount(); ++column) headers.push_back(view.ColumnText(column));
+    return headers;
+}
+
+int WindowFixture::SelectedRow(HWND list) { return controls::ListView(list).SelectedRow(); }
+
+RECT WindowFixture::RowRect(HWND list, int row) {
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+void WindowFixture::ClickRow(int row, bool rightButton) {
+    const HWND list = FileList();
+    ListView_EnsureVisible(list, row, FALSE);
+    const RECT rect = RowRect(list, row);
+    const LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
+    PostMessageW(list, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
+    PostMessageW(list, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
+void WindowFixture::RealClick(HWND target, POINT clientPoint, bool rightButton) {
+    ClientToScreen(target, &clientPoint);
+    SetCursorPos(clientPoint.x, clientPoint.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    // Give the input a moment to reach the queue, then handle it.
+    for (int round = 0; round < 10; ++round) {
+        Sleep(20);
+        Pump();
+    }
+}

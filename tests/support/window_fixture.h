@@ -1,0 +1,49 @@
+#pragma once
+// The real main window, created in the test process, and ways to drive it
+// and read it back through its standard controls, as a user or an
+// accessibility tool would.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/control_ids.h"
+#include "window/main_window.h"
+
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    MainWindow& window() { return *window_; }
+    HWND hwnd() const { return window_->hwnd(); }
+    HWND Control(int id) const { return GetDlgItem(window_->hwnd(), id); }
+    HWND FileList() const { return Control(control_id::kFileList); }
+    HWND VerbList() const { return Control(control_id::kVerbList); }
+
+    // Chooses 开始扫描 as the menu does; returns when the scan has ended.
+    void ChooseScan();
+    // Processes every pending message of this thread.
+    static void Pump();
+
+    std::wstring Text(int id) const;
+    std::wstring StatusPanel(int panel) const;
+    int Progress() const;
+    bool ScanCommandEnabled() const;
+
+    static int RowCount(HWND list);
+    static std::wstring Cell(HWND list, int row, int column);
+    static std::vector<std::wstring> ColumnTexts(HWND list, int column);
+    static std::vector<std::wstring> Headers(HWND list);
+    static int SelectedRow(HWND list);
+    static RECT RowRect(HWND list, int row);
+
+    // A click on a row by posted mouse messages, processed before returning.
+    void ClickRow(int row, bool rightButton = false);
+    // A real click through the input queue (SendInput) at a point of a window.
+    static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
+
+private:
+    std::unique_ptr<MainWindow> window_;
+};

@@ -1,0 +1,256 @@
+// The window as first shown: its controls, places, sizes, captions and state,
+// read back through the controls themselves.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/window_fixture.h"
+#include "window/controls.h"
+
+namespace {
+
+using control_id::kClassText;
+using control_id::kContentTypeText;
+using control_id::kDefaultIconText;
+using control_id::kDefaultVerbText;
+using control_id::kExtensionText;
+using control_id::kTypeText;
+
+int Dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int Px(int twips) { return MulDiv(twips, Dpi(), 1440); }
+
+RECT PlaceInClient(HWND parent, HWND child) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    WindowFixture fixture;
+};
+
+TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
+    EXPECT_EQ(controls::WindowText(fixture.hwnd()), L"Brisvane");
+    const LONG_PTR style = GetWindowLongPtrW(fixture.hwnd(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    RECT client;
+    GetClientRect(fixture.hwnd(), &client);
+    EXPECT_EQ(client.right, Px(11445));
+    EXPECT_EQ(client.bottom, Px(5160));
+    POINT origin{0, 0};
+    ClientToScreen(fixture.hwnd(), &origin);
+    EXPECT_EQ(origin.x, Px(3435));
+    EXPECT_EQ(origin.y, Px(1875));
+
+    // The system menu offers close.
+    EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(MainWindowTest, MenuHoldsTheOneScanCommand) {
+    HMENU bar = GetMenu(fixture.hwnd());
+    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"菜单");
+    HMENU menu = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"开始扫描");
+    EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
+    EXPECT_TRUE(fixture.ScanCommandEnabled());
+}
+
+struct Placement {
+    int id;
+    const wchar_t* windowClass;
+    int left, top, width, height;  // twips, from the client area's corner
+};
+
+TEST_F(MainWindowTest, EveryControlHasItsKindPlaceAndSize) {
+    const Placement placements[] = {
+        {control_id::kFileFrame, L"Button", 0, 0, 4095, 4815},
+        {control_id::kFileList, L"SysListView32", 120, 240, 3840, 4410},
+        {control_id::kDetailsFrame, L"Button", 4080, 0, 7335, 4815},
+        {control_id::kIconFrame, L"Button", 4200, 240, 735, 855},
+        {control_id::kLargeIcon, L"BrisvanePictureBox", 4320, 480, 480, 480},
+        {kExtensionText, L"Edit", 5760, 360, 1815, 285},
+        {kTypeText, L"Edit", 8160, 360, 3135, 285},
+        {kClassText, L"Edit", 5760, 840, 1815, 285},
+        {kContentTypeText, L"Edit", 8640, 840, 2655, 285},
+        {kDefaultIconText, L"Edit", 4920, 1200, 2775, 285},
+        {kDefaultVerbText, L"Edit", 8640, 1200, 2655, 285},
+        {control_id::kVerbList, L"SysListView32", 4200, 1560, 7080, 3210},
+        {control_id::kStatusBar, L"msctls_statusbar32", 0, 4905, 11445, 255},
+        {control_id::kProgressBar, L"msctls_progress32", 0, 4950, 2535, 210},
+        {control_id::kHiddenFrame, L"Button", 9120, 6960, 2895, 1215},
+        {control_id::kSmallIcon, L"BrisvanePictureBox", 9960, 7560, 240, 240},
+        {control_id::kLargeIconBox, L"BrisvanePictureBox", 10680, 7320, 480, 480},
+        {control_id::kSmallIconBox, L"BrisvanePictureBox", 9240, 7320, 240, 240},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.id);
+        const HWND control = fixture.Control(p.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(ClassOf(control), p.windowClass);
+        const RECT place = PlaceInClient(fixture.hwnd(), control);
+        EXPECT_EQ(place.left, Px(p.left));
+        EXPECT_EQ(place.top, Px(p.top));
+        EXPECT_EQ(place.right - place.left, Px(p.width));
+        EXPECT_EQ(place.bottom - place.top, Px(p.height));
+    }
+}
+
+TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
+    const struct {
+        int label;
+        const wchar_t* caption;
+        int left, top;
+    } labels[] = {
+        {control_id::kExtensionLabel, L"扩展名", 5160, 360},  {control_id::kTypeLabel, L"类型", 7680, 360},
+        {control_id::kClassLabel, L"注册键值", 5040, 840},   {control_id::kContentTypeLabel, L"上下文关联", 7680, 840},
+        {control_id::kDefaultIconLabel, L"默认图标", 4200, 1200}, {control_id::kDefaultVerbLabel, L"默认打开", 7800, 1200},
+    };
+    for (const auto& l : labels) {
+        const HWND label = fixture.Control(l.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(ClassOf(label), L"Static");
+        EXPECT_EQ(controls::WindowText(label), l.caption);
+        const RECT place = PlaceInClient(fixture.hwnd(), label);
+        EXPECT_EQ(place.left, Px(l.left));
+        EXPECT_EQ(place.top, Px(l.top));
+        EXPECT_GT(place.right - place.left, 0);
+    }
+    EXPECT_EQ(fixture.Text(control_id::kFileFrame), L"文件类型");
+    EXPECT_EQ(fixture.Text(control_id::kDetailsFrame), L"详细信息：");
+    EXPECT_EQ(fixture.Text(control_id::kIconFrame), L"ICON");
+}
+
+TEST_F(MainWindowTest, FirstShownStateIsEmpty) {
+    EXPECT_EQ(WindowFixture::Headers(fixture.FileList()), (std::vector<std::wstring>{L"扩展名：", L"类型："}));
+    EXPECT_EQ(WindowFixture::RowCount(fixture.FileList()), 0);
+    EXPECT_EQ(GetWindowLongPtrW(fixture.FileList(), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_EQ(WindowFixture::Headers(fixture.VerbList()), (std::vector<std::wstring>{L"打开方式", L"打开命令"}));
+    EXPECT_EQ(WindowFixture::RowCount(fixture.VerbList()), 0);
+    EXPECT_EQ(ListView_GetColumnWidth(fixture.VerbList(), 0), Px(1440));
+    EXPECT_EQ(ListView_GetColumnWidth(fixture.VerbList(), 1), Px(1440));
+    for (int id : {kExtensionText, kTypeText, kClassText, kContentTypeText, kDefaultIconText, kDefaultVerbText}) {
+        EXPECT_EQ(fixture.Text(id), L"");
+        EXPECT_TRUE(GetWindowLongPtrW(fixture.Control(id), GWL_STYLE) & ES_READONLY);
+    }
+    EXPECT_EQ(fixture.StatusPanel(1), L"");
+    EXPECT_EQ(fixture.StatusPanel(2), L"");
+    EXPECT_EQ(fixture.Progress(), 0);
+    EXPECT_EQ(SendMessageW(fixture.Control(control_id::kProgressBar), PBM_GETRANGE, FALSE, 0), 100);
+    EXPECT_TRUE(IsWindowEnabled(fixture.FileList()));
+    EXPECT_EQ(fixture.window().smallImages().Count(), 0);
+    EXPECT_EQ(fixture.window().largeImages().Count(), 0);
+    // Picture1 is filled with the window-text colour, its background.
+    EXPECT_EQ(fixture.window().largeIconPicture().PixelAt(5, 5), GetSysColor(COLOR_WINDOWTEXT));
+}
+
+TEST_F(MainWindowTest, StatusTextPanelLiesRightOfTheProgressBar) {
+    const HWND status = fixture.Control(control_id::kStatusBar);
+    int edges[4] = {};
+    ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 2);
+    EXPECT_EQ(edges[0], Px(2500));
+    EXPECT_EQ(edges[1], -1);
+    // The bar is in front of the status bar: above it in the z-order.
+    bool barSeenFirst = false;
+    for (HWND child = GetWindow(fixture.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == fixture.Control(control_id::kProgressBar)) barSeenFirst = true;
+        if (child == status) break;
+    }
+    EXPECT_TRUE(barSeenFirst);
+}
+
+TEST_F(MainWindowTest, HiddenFrameAndItsBoxesAreNeverSeen) {
+    RECT client;
+    GetClientRect(fixture.hwnd(), &client);
+    for (int id : {control_id::kHiddenFrame, control_id::kSmallIcon, control_id::kSmallIconBox,
+                   control_id::kLargeIconBox}) {
+        const RECT place = PlaceInClient(fixture.hwnd(), fixture.Control(id));
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &place, &client)) << id;
+    }
+    EXPECT_FALSE(IsWindowVisible(fixture.Control(control_id::kSmallIconBox)));
+    EXPECT_FALSE(IsWindowVisible(fixture.Control(control_id::kLargeIconBox)));
+}
+
+TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
+    HWND tooltip = nullptr;
+    for (HWND candidate = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); candidate;
+         candidate = FindWindowExW(nullptr, candidate, TOOLTIPS_CLASSW, nullptr)) {
+        if (GetWindow(candidate, GW_OWNER) == fixture.hwnd()) tooltip = candidate;
+    }
+    ASSERT_NE(tooltip, nullptr);
+    wchar_t text[128] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = fixture.hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(fixture.FileList());
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, L"单击右键查看附加信息");
+}
+
+class AutoSizeColumnTest : public MainWindowTest {
+protected:
+    // A bare list view of our own, so that its columns and rows are the test's.
+    void SetUp() override {
+        list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200,
+                               fixture.hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        view = controls::ListView(list);
+    }
+    void TearDown() override { DestroyWindow(list); }
+    HWND list = nullptr;
+    controls::ListView view;
+};
+
+TEST_F(AutoSizeColumnTest, WithoutColumnsOnlyRedraws) {
+    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
+    EXPECT_EQ(view.ColumnCount(), 0);
+}
+
+TEST_F(AutoSizeColumnTest, OneColumnChangesThatColumnAlone) {
+    view.AddColumn(L"a long header text", 100);
+    view.AddColumn(L"second", 100);
+    const int row = view.AddRow(L"x");
+    view.SetSubItem(row, 1, L"a rather long entry in the second column");
+    fixture.window().LV_AutoSizeColumn(view, 1);
+    EXPECT_EQ(view.ColumnWidth(0), 100);
+    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
+}
+
+TEST_F(AutoSizeColumnTest, EveryColumnTakesItsWidestEntryNotItsHeader) {
+    view.AddColumn(L"a long header text", 100);
+    view.AddColumn(L"second", 10);
+    const int row = view.AddRow(L"x");
+    view.SetSubItem(row, 1, L"a rather long entry in the second column");
+    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
+    EXPECT_LT(view.ColumnWidth(0), view.StringWidth(L"a long header text"));
+    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
+}
+
+}  // namespace
