@@ -41,13 +41,16 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # A private Wine prefix for tests and benchmarks, never the user's own.
 brisvane_private_prefix() {
   export WINEPREFIX="$1"
+  mkdir -p "$WINEPREFIX"
+  # One persistent server, so that every test program starts quickly.
+  wineserver -p >/dev/null 2>&1 </dev/null || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    wineboot -i >/dev/null 2>&1 </dev/null
     # Unmanaged windows: without a window manager on the virtual display,
     # Wine would otherwise wait two seconds for every window it hides.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
   fi
-  # Keep one server running so that every test program starts quickly.
-  wineserver -p >/dev/null 2>&1 || true
+  # Start the prefix's services now, with their output going nowhere: started
+  # by the first test they would hold ctest's output pipe open for ever.
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
