@@ -119,6 +119,7 @@ TEST_F(DetailsFromOutside, DISABLED_ShowsTheClickedExtensionsRegistration) {
         const MouseButton button = clicks++ % 2 ? MouseButton::Right : MouseButton::Left;
         ClickAt(CenterOf(files.RowLabelOnScreen(*row)), button);
         if (button == MouseButton::Right) PressKey(VK_ESCAPE);  // any context menu
+        EXPECT_EQ(files.SelectedRow(), *row) << "the click missed its row";
         EXPECT_TRUE(WaitUntil([&] { return parts.TextLabelled(L"扩展名") == extension; }, std::chrono::seconds(5)))
             << "the pane shows " << testing::PrintToString(parts.TextLabelled(L"扩展名"));
 
