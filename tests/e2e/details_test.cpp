@@ -99,8 +99,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(SharedProgramHasScannedImports()) << "no scanned class root to click in"; }
 };
 
-// Waiting for the details pane (being built): enable once clicks fill it.
-TEST_F(DetailsFromOutside, DISABLED_ShowsTheClickedExtensionsRegistration) {
+TEST_F(DetailsFromOutside, ShowsTheClickedExtensionsRegistration) {
     WindowParts parts(SharedProgram());
     const RemoteListView files = parts.FileList();
     const auto rows = files.Rows(2);
