@@ -34,6 +34,7 @@ struct ScanFigures {
     int extensions = 0;
     double scanMs = 0, bareBeforeMs = 0, bareAfterMs = 0;
     double firstTenthUs = 0, lastTenthUs = 0;  // per extension, from the scan's own yields
+    double minimisedMs = 0;  // the same scan again with the window minimised, so nothing is painted
     bool endTextsRight = false;
     int rows = 0;
     bench::MemoryFigures memory;
@@ -73,16 +74,24 @@ ScanFigures MeasureScan(WindowFixture& window, int extensions) {
         figures.lastTenthUs = (at(extensions) - at(extensions - tenth)) * 1000.0 / tenth;
     }
     figures.memory = bench::ProcessMemory();
+
+    // What painting costs: the same scan with nothing on screen to update.
+    ShowWindow(window.hwnd(), SW_MINIMIZE);
+    WindowFixture::Pump();
+    figures.minimisedMs = TimeMs([&window] { window.ChooseScan(); });
+    ShowWindow(window.hwnd(), SW_RESTORE);
+    WindowFixture::Pump();
     return figures;
 }
 
 void PrintScan(const ScanFigures& f) {
     std::printf(
         "scan N=%d: scan %.1f ms, bare %.1f ms (before %.1f, after %.1f), ratio %.3f, %.1f us/ext "
-        "(first tenth %.1f, last tenth %.1f), rows %d, end texts %s, working set %.1f MiB, peak working set %.1f MiB\n",
+        "(first tenth %.1f, last tenth %.1f), rows %d, end texts %s, working set %.1f MiB, peak working set %.1f MiB; "
+        "same scan with the window minimised %.1f ms, %.1f us/ext, ratio %.3f\n",
         f.extensions, f.scanMs, f.BareMs(), f.bareBeforeMs, f.bareAfterMs, f.Ratio(), f.UsPerExtension(),
         f.firstTenthUs, f.lastTenthUs, f.rows, f.endTextsRight ? "right" : "WRONG", f.memory.workingSetMiB,
-        f.memory.peakWorkingSetMiB);
+        f.memory.peakWorkingSetMiB, f.minimisedMs, f.minimisedMs * 1000.0 / f.extensions, f.minimisedMs / f.BareMs());
     std::fflush(stdout);
 }
 
