@@ -1,0 +1,102 @@
+#include "reliability/pane_reading.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace reliability {
+
+std::string Printable(std::wstring_view text) {
+    std::string printable;
+    const std::size_t shown = std::min<std::size_t>(text.size(), 80);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const wchar_t c = text[i];
+        if (c >= 0x20 && c < 0x7f) {
+            printable += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            printable += escaped;
+        }
+    }
+    if (shown < text.size()) printable += "... (" + std::to_string(text.size()) + " characters)";
+    return "\"" + printable + "\"";
+}
+
+model::Pane ReadPane(WindowFixture& window) {
+    model::Pane pane;
+    pane.extension = window.Text(control_id::kExtensionText);
+    pane.classKey = window.Text(control_id::kClassText);
+    pane.contentType = window.Text(control_id::kContentTypeText);
+    pane.defaultIcon = window.Text(control_id::kDefaultIconText);
+    pane.defaultVerb = window.Text(control_id::kDefaultVerbText);
+    const HWND verbs = window.VerbList();
+    const int count = WindowFixture::RowCount(verbs);
+    for (int row = 0; row < count; ++row)
+        pane.verbs.push_back({WindowFixture::Cell(verbs, row, 0), WindowFixture::Cell(verbs, row, 1)});
+    return pane;
+}
+
+std::vector<std::string> CompareWithPane(const model::Pane& expected, const model::Pane& shown) {
+    std::vector<std::string> differences;
+    const auto compare = [&](const char* what, const std::wstring& want, const std::wstring& got) {
+        if (want != got) differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got));
+    };
+    compare("Text1 (extension)", expected.extension, shown.extension);
+    compare("Text2 (class key)", expected.classKey, shown.classKey);
+    compare("Text3 (content type)", expected.contentType, shown.contentType);
+    compare("Text4 (default icon)", expected.defaultIcon, shown.defaultIcon);
+    compare("Text5 (default verb)", expected.defaultVerb, shown.defaultVerb);
+    if (expected.verbs.size() != shown.verbs.size())
+        differences.push_back("verb rows: expected " + std::to_string(expected.verbs.size()) + ", shown " +
+                              std::to_string(shown.verbs.size()));
+    const std::size_t common = std::min(expected.verbs.size(), shown.verbs.size());
+    for (std::size_t i = 0; i < common && differences.size() < 12; ++i) {
+        const std::string row = "verb row " + std::to_string(i);
+        compare((row + " caption").c_str(), expected.verbs[i].caption, shown.verbs[i].caption);
+        compare((row + " command").c_str(), expected.verbs[i].command, shown.verbs[i].command);
+    }
+    return differences;
+}
+
+std::vector<unsigned> Pixels(HBITMAP bitmap, SIZE size) {
+    std::vector<unsigned> pixels(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines != size.cy) pixels.clear();
+    return pixels;
+}
+
+bool PaneShowsIconsOf(WindowFixture& window, const std::wstring& imageKey) {
+    const MainWindow& main = window.window();
+    const UniqueBitmap large = main.largeImages().PictureOf(imageKey);
+    const UniqueBitmap small = main.smallImages().PictureOf(imageKey);
+    if (!large || !small) return false;
+    const SIZE largeSize = main.largeIconPicture().Size();
+    const SIZE smallSize = main.smallIconPicture().Size();
+    const std::vector<unsigned> shownLarge = Pixels(main.largeIconPicture().Picture().get(), largeSize);
+    const std::vector<unsigned> shownSmall = Pixels(main.smallIconPicture().Picture().get(), smallSize);
+    return !shownLarge.empty() && shownLarge == Pixels(large.get(), largeSize) && !shownSmall.empty() &&
+           shownSmall == Pixels(small.get(), smallSize);
+}
+
+unsigned SeedCount(unsigned defaultCount) {
+    const char* text = std::getenv("BRISVANE_SEEDS");
+    const long count = text ? std::strtol(text, nullptr, 10) : 0;
+    return count > 0 ? static_cast<unsigned>(count) : defaultCount;
+}
+
+unsigned FirstSeed() {
+    const char* text = std::getenv("BRISVANE_FIRST_SEED");
+    const long first = text ? std::strtol(text, nullptr, 10) : 0;
+    return first > 0 ? static_cast<unsigned>(first) : 1u;
+}
+
+}  // namespace reliability

@@ -1,0 +1,212 @@
+// The program only reads: a full scan and the details of every row leave the
+// registry unchanged byte for byte, and create, write or remove no file.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reliability/hostile_registry.h"
+#include "reliability/pane_reading.h"
+#include "support/class_root_fixture.h"
+#include "support/file_watch.h"
+#include "support/registry_snapshot.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+// Both hives whole: the class root is made of HKLM\Software\Classes and
+// HKCU\Software\Classes, and the program could conceivably write anywhere.
+// The fixtures' own key is left out: the tests create and delete their
+// class roots below it.
+struct RegistryPicture {
+    RegistrySnapshot machine;
+    RegistrySnapshot user;
+};
+
+RegistryPicture TakePicture() {
+    return {TakeRegistrySnapshot(HKEY_LOCAL_MACHINE, L""),
+            TakeRegistrySnapshot(HKEY_CURRENT_USER, L"", {L"Software\\Brisvane-tests"})};
+}
+
+void ExpectSamePicture(const RegistryPicture& before, const RegistryPicture& after) {
+    EXPECT_TRUE(before.machine == after.machine) << "HKEY_LOCAL_MACHINE: " << FirstDifference(before.machine, after.machine);
+    EXPECT_TRUE(before.user == after.user) << "HKEY_CURRENT_USER: " << FirstDifference(before.user, after.user);
+}
+
+std::wstring CurrentDirectory() {
+    wchar_t directory[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, directory);
+    std::wstring path = directory;
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+std::wstring TempDirectory() {
+    wchar_t directory[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, directory);
+    return std::wstring(directory) + L"brisvane-read-only-" + std::to_wstring(GetCurrentProcessId());
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+// Wine's own registry tool exports the key into a file; returns its bytes.
+std::string ExportWithRegTool(const std::wstring& key, const std::wstring& file) {
+    std::wstring command = L"reg.exe export \"" + key + L"\" \"" + file + L"\" /y";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return {};
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ReadWholeFile(file);
+}
+
+// Watches every folder of the prefix's drive C: and of the working folder
+// while it lives, and compares their listings at the end.
+class FileActivity {
+public:
+    FileActivity()
+        : workingDirectory_(CurrentDirectory()),
+          listingC_(ListTree(L"C:")),
+          listingWorking_(ListTree(workingDirectory_)),
+          watchC_(L"C:"),
+          watchWorking_(workingDirectory_) {}
+
+    std::vector<std::wstring> Changes() {
+        std::vector<std::wstring> changes;
+        for (const std::wstring& change : watchC_.Stop()) changes.push_back(L"C: " + change);
+        for (const std::wstring& change : watchWorking_.Stop()) changes.push_back(L"working folder: " + change);
+        if (ListTree(L"C:") != listingC_) changes.push_back(L"the listing of drive C: changed");
+        if (ListTree(workingDirectory_) != listingWorking_) changes.push_back(L"the listing of the working folder changed");
+        return changes;
+    }
+
+    void ExpectNothingTouched() {
+        for (const std::wstring& change : Changes()) ADD_FAILURE() << reliability::Printable(change);
+        std::printf("[ figures  ] watched %zu folders and %zu entries on drive C:, %zu folders and %zu entries in the "
+                    "working folder\n",
+                    watchC_.FolderCount(), listingC_.size(), watchWorking_.FolderCount(), listingWorking_.size());
+    }
+
+private:
+    std::wstring workingDirectory_;
+    std::vector<std::wstring> listingC_;
+    std::vector<std::wstring> listingWorking_;
+    TreeWatch watchC_;
+    TreeWatch watchWorking_;
+};
+
+void ScanAndShowEveryRow(WindowFixture& window) {
+    window.ChooseScan();
+    const int rows = WindowFixture::RowCount(window.FileList());
+    for (int row = 0; row < rows; ++row) window.ClickRow(row);
+}
+
+// The instruments themselves: a value written and a file created while
+// they watch are both seen.
+TEST(ReadOnly, TheWatchesSeeAWriteAndAFile) {
+    ClassRootFixture fixture;
+    fixture.SetDefault(L".seen", L"before");
+    const RegistrySnapshot before = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
+    FileActivity files;
+    fixture.SetDefault(L".seen", L"after");
+    const std::wstring file = CurrentDirectory() + L"\\read-only-probe.tmp";
+    HANDLE created = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    CloseHandle(created);
+    DeleteFileW(file.c_str());
+    EXPECT_FALSE(before == TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath()));
+    const std::vector<std::wstring> changes = files.Changes();
+    EXPECT_NE(std::find(changes.begin(), changes.end(), L"working folder: added read-only-probe.tmp"), changes.end());
+}
+
+TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
+    const std::wstring temp = TempDirectory();
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const std::string exportBefore = ExportWithRegTool(L"HKCR", temp + L"\\before.reg");
+    ASSERT_FALSE(exportBefore.empty()) << "reg.exe exported nothing";
+
+    const auto started = std::chrono::steady_clock::now();
+    const RegistryPicture before = TakePicture();
+    int rows = 0;
+    {
+        WindowFixture window;
+        FileActivity files;
+        ScanAndShowEveryRow(window);
+        rows = WindowFixture::RowCount(window.FileList());
+        files.ExpectNothingTouched();
+    }
+    const RegistryPicture after = TakePicture();
+    ExpectSamePicture(before, after);
+
+    const std::string exportAfter = ExportWithRegTool(L"HKCR", temp + L"\\after.reg");
+    EXPECT_EQ(exportBefore, exportAfter) << "Wine's export of HKEY_CLASSES_ROOT changed";
+    DeleteFileW((temp + L"\\before.reg").c_str());
+    DeleteFileW((temp + L"\\after.reg").c_str());
+    RemoveDirectoryW(temp.c_str());
+
+    EXPECT_GT(rows, 0);
+    std::printf("[ figures  ] real class root: %d rows shown; keys compared %zu (HKLM) + %zu (HKCU), values %zu; "
+                "Wine's export of HKCR %zu bytes; %.1f s\n",
+                rows, before.machine.KeyCount(), before.user.KeyCount(),
+                before.machine.ValueCount() + before.user.ValueCount(), exportBefore.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// Seeds of the hostile generator, with the whole registry pictured once
+// around all of them and each fixture compared on its own.
+TEST(ReadOnly, HostileClassRootsAreLeftAsTheyWereAndNoFileIsTouched) {
+    ClassRootFixture parentExists;  // so that the fixtures' parent key is not created in between
+    const std::wstring temp = TempDirectory();
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const RegistryPicture before = TakePicture();
+    {
+        FileActivity files;
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            ClassRootFixture fixture;
+            hostile::Registry registry = hostile::Generate(seed);
+            hostile::WrittenRegistry written(fixture, registry);
+            const std::wstring fixturePath = L"HKCU\\" + fixture.rootPath();
+            const std::string exportBefore = ExportWithRegTool(fixturePath, temp + L"\\before.reg");
+            const RegistrySnapshot fixtureBefore = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
+            {
+                WindowFixture window;
+                ScanAndShowEveryRow(window);
+            }
+            const RegistrySnapshot fixtureAfter = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
+            EXPECT_TRUE(fixtureBefore == fixtureAfter) << FirstDifference(fixtureBefore, fixtureAfter);
+            EXPECT_EQ(exportBefore, ExportWithRegTool(fixturePath, temp + L"\\after.reg"));
+        }
+        // The exports themselves are the only files written meanwhile.
+        std::vector<std::wstring> changes = files.Changes();
+        std::erase_if(changes, [](const std::wstring& change) {
+            return change.find(L"brisvane-read-only-") != std::wstring::npos ||
+                   change.find(L"listing of drive C:") != std::wstring::npos;
+        });
+        for (const std::wstring& change : changes) ADD_FAILURE() << reliability::Printable(change);
+    }
+    ExpectSamePicture(before, TakePicture());
+    DeleteFileW((temp + L"\\before.reg").c_str());
+    DeleteFileW((temp + L"\\after.reg").c_str());
+    RemoveDirectoryW(temp.c_str());
+}
+
+}  // namespace

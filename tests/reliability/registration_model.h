@@ -1,0 +1,70 @@
+#pragma once
+// What the rules give for a generated class root under one ANSI code page:
+// the rows a scan lists, and for each row what the details pane shows.
+// Names and values cross the ANSI boundary twice (the registry's ANSI entry
+// points, then the program's own conversion), so the model works on the
+// form each text takes in the code page.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reliability/hostile_registry.h"
+
+namespace model {
+
+struct Verb {
+    std::wstring caption;
+    std::wstring command;
+    bool operator==(const Verb&) const = default;
+};
+
+struct Pane {
+    std::wstring extension;    // Text1
+    std::wstring classKey;     // Text2
+    std::wstring contentType;  // Text3
+    std::wstring defaultIcon;  // Text4
+    std::wstring defaultVerb;  // Text5
+    std::vector<Verb> verbs;   // ListView1
+    long opens = 0;            // keys opened (and so to be closed) to show it
+};
+
+struct Row {
+    std::wstring extension;                // the row's text, without the full stop
+    std::optional<std::wstring> typeName;  // when the shell's answer is plain enough to predict
+    Pane pane;
+};
+
+class RegistrationModel {
+public:
+    RegistrationModel(const hostile::Key& root, UINT codePage) : root_(root), codePage_(codePage) {}
+
+    // The rows of a scan, in enumeration order, up to the first name or
+    // class string that does not fit 259 bytes.
+    std::vector<Row> Rows() const;
+    // The pane for a row whose text is the extension without its full stop.
+    Pane PaneFor(const std::wstring& extension) const;
+
+    // The text as the program holds it after the round trip through the code
+    // page: characters the code page lacks become '?' (or their best fit).
+    std::wstring Visible(std::wstring_view text) const;
+    std::size_t AnsiBytes(std::wstring_view text) const;
+    // What the program reads from a value: text types only, cut at the first NUL.
+    std::wstring TextOf(const hostile::Value* value) const;
+
+private:
+    // The key a path below the class root names, as the registry resolves it:
+    // empty components are skipped, names compare case-insensitively.
+    const hostile::Key* Lookup(std::wstring_view path) const;
+    // A key the program can open for reading (not locked, and reached by a
+    // path the ANSI entry point accepts); counts the open.
+    const hostile::Key* Open(std::wstring_view path, long& opens) const;
+    std::optional<std::wstring> TypeName(const hostile::Key& extension) const;
+
+    const hostile::Key& root_;
+    UINT codePage_;
+};
+
+}  // namespace model
