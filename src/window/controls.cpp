@@ -116,6 +116,8 @@ int ListView::StringWidth(const std::wstring& text) const {
     return static_cast<int>(SendMessageW(window_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
+HFONT ListView::Font() const { return reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)); }
+
 void ListView::Redraw() { InvalidateRect(window_, nullptr, FALSE); }
 
 void StatusBar::SetPanelEdges(const int* edges, int count) {

@@ -42,6 +42,7 @@ public:
     int SelectedRow() const;
     void EnsureVisible(int row);
     int StringWidth(const std::wstring& text) const;
+    HFONT Font() const;
     void Redraw();
 
 private:

@@ -16,6 +16,7 @@
 #include "window/controls.h"
 #include "window/keyed_image_list.h"
 #include "window/picture_box.h"
+#include "window/scan_repaint_cadence.h"
 
 class MainWindow final : private scan::ScanTarget, private details::DetailsTarget {
 public:
@@ -138,6 +139,7 @@ private:
     ColumnFitter fileListFitter_;
     int nextRowId_ = 0;
     std::function<void()> scanYieldHook_;
+    ScanRepaintCadence* scanRepaint_ = nullptr;  // while a scan runs
 
     // Sort state of lvwFile.
     LONG lSortCol = 0;
