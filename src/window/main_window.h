@@ -15,6 +15,7 @@
 #include "window/controls.h"
 #include "window/keyed_image_list.h"
 #include "window/picture_box.h"
+#include "window/row_sort_keys.h"
 
 class MainWindow final : private scan::ScanTarget {
 public:
@@ -79,6 +80,8 @@ private:
 
     // Sorting (main_window_sorting.cpp).
     void OnFileListColumnClick(int column);
+    void SortFileList();
+    int FileListInsertPosition(LPARAM row) const;
 
     // What the scan needs of the window (main_window_scan.cpp).
     void ClearExtensions() override;
@@ -121,9 +124,11 @@ private:
     int nextRowId_ = 0;
     std::function<void()> scanYieldHook_;
 
-    // Sort state of lvwFile.
+    // Sort state of lvwFile: the column clicked last, and the list's sort
+    // settings, which outlive a rescan. Rows are ordered by their sort keys.
     LONG lSortCol = 0;
-    int sortKey_ = 0;
-    int sortOrder_ = 0;  // 0 ascending, 1 descending
-    bool sorted_ = false;
+    SHORT SortKey = 0;   // 0 the extension column, 1 the type-name column
+    LONG SortOrder = 0;  // 0 ascending, 1 descending
+    bool Sorted = false;
+    RowSortKeys fileListSortKeys_;
 };
