@@ -124,6 +124,7 @@ bool MainWindow::CreateControls() {
     CreateStatusArea(dpi);
     if (!CreateImageLists(dpi)) return false;
     CreateTooltip();
+    WatchFileListKeys();
 
     // Frames go to the back so that they never paint over what they hold.
     for (HWND frame : {Frame3, Frame4, Frame2, Frame1})

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "details/type_details.h"
 #include "scan/extension_scan.h"
 #include "shared_fields.h"
 #include "unique_handle.h"
@@ -17,7 +18,7 @@
 #include "window/picture_box.h"
 #include "window/row_sort_keys.h"
 
-class MainWindow final : private scan::ScanTarget {
+class MainWindow final : private scan::ScanTarget, private details::DetailsTarget {
 public:
     MainWindow() = default;
     MainWindow(const MainWindow&) = delete;
@@ -40,6 +41,10 @@ public:
     // Called after every yield of a scan, once the pending messages are
     // processed. Tests and the benchmark watch the scan through it.
     void SetScanYieldHook(std::function<void()> hook) { scanYieldHook_ = std::move(hook); }
+
+    // Shows a row's details as a click on it does: records its extension and
+    // type name, then fills the details pane. For tests and the benchmark.
+    void ShowRowDetails(int row);
 
     // The shared working fields, for tests that check what the scan left.
     const SharedFields& fields() const { return fields_; }
@@ -76,7 +81,19 @@ private:
     // Type details (main_window_details.cpp).
     void OnFileListClick(const NMITEMACTIVATE& click);
     void OnFileListItemChanged(const NMLISTVIEW& change);
+    void RecordRow(int row);
     void ShowTypeDetails();
+    void WatchFileListKeys();
+    static LRESULT CALLBACK FileListKeyWatch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR self);
+
+    // What the details need of the window (main_window_details.cpp).
+    void ClearVerbs() override;
+    void SetDetailText(details::DetailText box, const std::wstring& text) override;
+    int VerbListWidth() override;
+    void SetVerbColumnWidth(details::VerbColumn column, float width) override;
+    void AddVerbRow(const std::wstring& caption, const std::wstring& command) override;
+    void ShowIcons(const std::wstring& imageKey) override;
 
     // Sorting (main_window_sorting.cpp).
     void OnFileListColumnClick(int column);
@@ -119,6 +136,7 @@ private:
 
     SharedFields fields_;
     bool scanning_ = false;
+    bool keyboardMove_ = false;  // lvwFile is handling a key press
     bool busyPointer_ = false;
     ColumnFitter fileListFitter_;
     int nextRowId_ = 0;

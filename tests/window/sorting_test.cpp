@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +247,27 @@ TEST_F(SortingTest, RescanKeepsTheOrderForOldAndNewRows) {
     // The settings carried over: the type header reverses again.
     ClickHeader(kTypeColumn);
     ExpectSortedBy(kTypeColumn, Order::Ascending, rescanned);
+}
+
+// The details pane reads the row that was clicked, wherever sorting put it.
+TEST_F(SortingTest, ClickingARowAfterSortingShowsThatRow) {
+    const std::map<std::wstring, std::wstring> classOf = {
+        {L"alpha", L"SharedFile"}, {L"Bravo", L"BravoFile"},     {L"charlie", L"SharedFile"}, {L"DELTA", L"DeltaFile"},
+        {L"echo", L"EchoFile"},    {L"foxtrot", L"FoxtrotFile"}, {L"golf", L"GolfFile"},      {L"hotel", L"HotelFile"}};
+    Scan();
+    for (int column : {kTypeColumn, kTypeColumn, kExtensionColumn}) {
+        ClickHeader(column);
+        for (int row : {0, 4, 7}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
+            const std::wstring extension = WindowFixture::Cell(List(), row, 0);
+            const RECT rect = WindowFixture::RowRect(List(), row);
+            WindowFixture::RealClick(List(), {rect.left + 6, (rect.top + rect.bottom) / 2});
+            EXPECT_EQ(window->Text(control_id::kExtensionText), L"." + extension);
+            EXPECT_EQ(window->Text(control_id::kTypeText), WindowFixture::Cell(List(), row, 1));
+            ASSERT_TRUE(classOf.contains(extension));
+            EXPECT_EQ(window->Text(control_id::kClassText), classOf.at(extension));
+        }
+    }
 }
 
 }  // namespace

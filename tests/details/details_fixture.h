@@ -1,0 +1,61 @@
+#pragma once
+// A fixture class root and the real window over it, and the details pane
+// read back through its controls as a user sees it.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "registry/class_registry.h"
+#include "support/class_root_fixture.h"
+#include "support/window_fixture.h"
+
+using Verb = std::pair<std::wstring, std::wstring>;  // caption, command line
+
+struct Pane {
+    std::wstring extension;    // Text1
+    std::wstring typeName;     // Text6
+    std::wstring classKey;     // Text2
+    std::wstring contentType;  // Text3
+    std::wstring defaultIcon;  // Text4
+    std::wstring defaultVerb;  // Text5
+    std::vector<Verb> verbs;   // ListView1
+};
+
+class DetailsFixture {
+public:
+    ClassRootFixture root;
+    WindowFixture window;
+
+    // Runs the real scan over the fixture root.
+    void Scan() { window.ChooseScan(); }
+    // The row of lvwFile whose text is the extension without its full stop; -1 when none.
+    int RowOf(const std::wstring& extension) const;
+    std::wstring TypeNameOfRow(int row) const { return WindowFixture::Cell(window.FileList(), row, 1); }
+    Pane ReadPane() const;
+
+    // A point of lvwFile's client area below its last row, where a click hits no row.
+    POINT EmptySpot() const;
+    // A click on the empty part of lvwFile by posted mouse messages.
+    void ClickEmptySpace();
+    // A key press on lvwFile by posted messages, as the keyboard delivers it.
+    void PressKey(WORD virtualKey);
+};
+
+// Every key opened during a scope must be closed in it.
+class KeyBalance {
+public:
+    KeyBalance() : before_(registry::CurrentKeyCounts()) {}
+    long Opened() const { return registry::CurrentKeyCounts().opens - before_.opens; }
+    long Closed() const { return registry::CurrentKeyCounts().closes - before_.closes; }
+
+private:
+    registry::KeyCounts before_;
+};
+
+// A security descriptor on a fixture key that refuses to read its values, so
+// that opening it for reading fails while its name stays listed in its parent.
+void DenyReading(HKEY root, const std::wstring& path);
+// Gives the key back to everyone, so that the fixture can be removed.
+void AllowEverything(HKEY root, const std::wstring& path);

@@ -1,0 +1,131 @@
+// The window as it first opens, read from outside through its standard controls.
+#include <gtest/gtest.h>
+
+#include "e2e/real_input.h"
+#include "e2e/remote_process.h"
+#include "e2e/window_parts.h"
+
+namespace outside {
+namespace {
+
+class FirstShownWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { program_ = new ProgramUnderTest(ProgramPath()); }
+    static void TearDownTestSuite() {
+        delete program_;
+        program_ = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(program_->window(), nullptr) << "no window captioned Brisvane"; }
+
+    static ProgramUnderTest* program_;
+};
+
+ProgramUnderTest* FirstShownWindow::program_ = nullptr;
+
+TEST_F(FirstShownWindow, SitsAtItsDesignedPlaceWithAFixedBorder) {
+    const HWND window = program_->window();
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT client{};
+    GetClientRect(window, &client);
+    // 3435, 1875 twips and 11445 × 5160 twips at 15 twips per pixel.
+    EXPECT_EQ(origin.x, 229);
+    EXPECT_EQ(origin.y, 125);
+    EXPECT_EQ(client.right, 763);
+    EXPECT_EQ(client.bottom, 344);
+
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+}
+
+TEST_F(FirstShownWindow, ShowsEmptyListsWithTheirHeaders) {
+    WindowParts parts(*program_);
+    const RemoteListView files = parts.FileList();
+    ASSERT_NE(files.hwnd(), nullptr) << "no SysListView32 headed 扩展名：";
+    EXPECT_EQ(files.Headers(), (std::vector<std::wstring>{L"扩展名：", L"类型："}));
+    EXPECT_EQ(files.RowCount(), 0);
+    EXPECT_TRUE(IsWindowEnabled(files.hwnd()));
+
+    const RemoteListView verbs = parts.VerbList();
+    ASSERT_NE(verbs.hwnd(), nullptr) << "no SysListView32 headed 打开方式";
+    EXPECT_EQ(verbs.Headers(), (std::vector<std::wstring>{L"打开方式", L"打开命令"}));
+    EXPECT_EQ(verbs.RowCount(), 0);
+
+    const HWND frame = parts.FrameAround(files.hwnd());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TextOf(frame), L"文件类型");
+    EXPECT_EQ(TextOf(parts.FrameAround(verbs.hwnd())), L"详细信息：");
+}
+
+TEST_F(FirstShownWindow, ShowsEmptyTextBoxesStatusPanelsAndProgress) {
+    WindowParts parts(*program_);
+    for (const wchar_t* label : {L"扩展名", L"类型", L"注册键值", L"上下文关联", L"默认图标", L"默认打开"}) {
+        const HWND box = parts.TextBoxLabelled(label);
+        ASSERT_NE(box, nullptr) << "no Edit beside the label " << testing::PrintToString(std::wstring(label));
+        EXPECT_EQ(TextOf(box), L"");
+        EXPECT_TRUE(GetWindowLongW(box, GWL_STYLE) & ES_READONLY);
+    }
+    const auto edits = ChildrenOfClass(parts.window(), L"Edit");
+    EXPECT_EQ(edits.size(), 6u);
+
+    ASSERT_NE(parts.StatusBar(), nullptr);
+    EXPECT_EQ(StatusPartCount(parts.StatusBar()), 2);
+    EXPECT_EQ(parts.StatusPanel(1), L"");
+    EXPECT_EQ(parts.StatusPanel(2), L"");
+
+    ASSERT_NE(parts.ProgressBar(), nullptr);
+    EXPECT_EQ(parts.Progress(), 0);
+    // The bar lies over the left end of the status bar.
+    const RECT bar = ScreenRectOf(parts.ProgressBar());
+    const RECT status = ScreenRectOf(parts.StatusBar());
+    EXPECT_EQ(bar.left, status.left);
+    EXPECT_GE(bar.top, status.top);
+    EXPECT_LE(bar.bottom, status.bottom);
+}
+
+TEST_F(FirstShownWindow, OffersTheScanCommandInItsOneMenu) {
+    WindowParts parts(*program_);
+    ASSERT_NE(GetMenu(parts.window()), nullptr) << "the window has no menu bar";
+    const auto bar = parts.MenuBarItems();
+    if (!bar.empty()) {
+        ASSERT_EQ(bar.size(), 1u);
+        EXPECT_EQ(bar[0].text, L"菜单");
+        EXPECT_TRUE(bar[0].popup);
+        const auto commands = parts.FirstMenuItems();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].text, L"开始扫描");
+        EXPECT_TRUE(commands[0].enabled);
+    }
+    // Where menus can't be read from outside (Wine), open the menu as the
+    // user does: one click on the bar shows a popup of a single command.
+    const HWND popup = parts.OpenFirstMenu();
+    ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
+    const RECT menu = ScreenRectOf(popup);
+    const int oneItem = GetSystemMetrics(SM_CYMENU);
+    EXPECT_LT(menu.bottom - menu.top, 2 * oneItem) << "more than one command in the menu";
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
+    EXPECT_EQ(parts.FileList().RowCount(), 0) << "closing the menu ran a command";
+}
+
+TEST_F(FirstShownWindow, KeepsTheHiddenFrameOutsideTheClientArea) {
+    WindowParts parts(*program_);
+    RECT client{};
+    GetClientRect(parts.window(), &client);
+    MapWindowPoints(parts.window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    int hiddenFrames = 0;
+    for (HWND button : ChildrenOfClass(parts.window(), L"Button")) {
+        if (TextOf(button) != L"Frame4") continue;
+        ++hiddenFrames;
+        const RECT frame = ScreenRectOf(button);
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &frame, &client));
+    }
+    EXPECT_EQ(hiddenFrames, 1);
+}
+
+}  // namespace
+}  // namespace outside

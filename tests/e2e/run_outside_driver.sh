@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# run_outside_driver.sh PREFIX DRIVER_EXE BRISVANE_EXE [driver arguments...]
+# Runs the outside driver in a new Wine prefix of its own, so that the keys
+# it imports disturb no other test, and ends that prefix's server afterwards.
+set -euo pipefail
+prefix="$1" driver="$2" program="$3"
+shift 3
+if [ -z "${DISPLAY:-}" ]; then
+  echo "The outside driver needs an X display for real input (scripts/test gives one)."
+  exit 77
+fi
+source "$(dirname "$0")/../../scripts/lib.sh"
+rm -rf "$prefix"
+brisvane_private_prefix "$prefix"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+export BRISVANE_EXE="$program"
+set +e
+wine "$driver" "$@"

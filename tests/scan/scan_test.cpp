@@ -1,0 +1,351 @@
+// 开始扫描 on fixture class roots: the rows, their keys and icons, the
+// running and end texts, the progress, and the controls while it runs.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "registry/value_reader.h"
+#include "scan/extension_scan.h"
+#include "scan/shell_file_info.h"
+#include "support/class_root_fixture.h"
+#include "support/window_fixture.h"
+#include "window/controls.h"
+
+namespace {
+
+bool Chinese() { return GetACP() == 936; }
+
+// The fixture root's subkeys in the registry's own order.
+std::vector<std::wstring> SubkeysInOrder(HKEY root) {
+    std::vector<std::wstring> names;
+    wchar_t name[512];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 512;
+        if (RegEnumKeyExW(root, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+// The shell's type name as its Unicode entry point gives it.
+std::wstring ShellTypeName(const std::wstring& name) {
+    SHFILEINFOW info{};
+    SHGetFileInfoW(name.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES);
+    return info.szTypeName;
+}
+
+// What the yield hook saw after each extension.
+struct Moment {
+    std::wstring status;
+    int progress;
+    bool fileListEnabled;
+    bool scanCommandEnabled;
+    int rows;
+    int selectedRow;
+};
+
+class ScanTest : public testing::Test {
+protected:
+    void Record() {
+        window.window().SetScanYieldHook([this] {
+            moments.push_back({window.StatusPanel(2), window.Progress(), IsWindowEnabled(window.FileList()) != FALSE,
+                               window.ScanCommandEnabled(), WindowFixture::RowCount(window.FileList()),
+                               WindowFixture::SelectedRow(window.FileList())});
+        });
+    }
+    // The moments after an extension; the first yield comes before any.
+    std::vector<Moment> ExtensionMoments() const {
+        return moments.size() < 2 ? std::vector<Moment>{}
+                                  : std::vector<Moment>(moments.begin() + 1, moments.end() - 1);
+    }
+    void ExpectEndTexts(int count) {
+        EXPECT_EQ(window.Text(control_id::kFileFrame), L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ");
+        EXPECT_EQ(window.StatusPanel(2), L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！");
+        EXPECT_EQ(window.Progress(), 0);
+        EXPECT_TRUE(IsWindowEnabled(window.FileList()));
+        EXPECT_TRUE(window.ScanCommandEnabled());
+        EXPECT_FALSE(window.window().IsScanning());
+    }
+
+    ClassRootFixture root;
+    WindowFixture window;
+    std::vector<Moment> moments;
+};
+
+TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
+    root.AddExtension(L".txt", L"txtfile", L"Text Document");
+    root.AddExtension(L".ABC", L"ABC.File", L"ABC 文档");
+    root.CreateKey(L".");
+    root.CreateKey(L"*");
+    root.SetDefault(L"plainclass", L"not an extension");
+    root.SetDefault(L".ico\\DefaultIcon", L"shell32.dll,2");
+
+    window.ChooseScan();
+
+    std::vector<std::wstring> expectedRows;
+    for (const std::wstring& name : SubkeysInOrder(root.root()))
+        if (name[0] == L'.') expectedRows.push_back(name.substr(1));
+    ASSERT_EQ(expectedRows.size(), 4u);
+    EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), expectedRows);
+
+    const std::map<std::wstring, std::wstring> typeNames{
+        {L"txt", L"Text Document"}, {L"ABC", Chinese() ? L"ABC 文档" : L"ABC ??"}};
+    const KeyedImageList& small = window.window().smallImages();
+    const KeyedImageList& large = window.window().largeImages();
+    for (int row = 0; row < static_cast<int>(expectedRows.size()); ++row) {
+        const std::wstring extension = expectedRows[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(extension);
+        const std::wstring key = L"#" + extension + L"#";
+        if (const auto known = typeNames.find(extension); known != typeNames.end())
+            EXPECT_EQ(WindowFixture::Cell(window.FileList(), row, 1), known->second);
+        else
+            EXPECT_EQ(WindowFixture::Cell(window.FileList(), row, 1), ShellTypeName(L"." + extension));
+        ASSERT_TRUE(small.IndexOf(key).has_value());
+        ASSERT_TRUE(large.IndexOf(key).has_value());
+        EXPECT_EQ(controls::ListView(window.FileList()).RowImage(row), *small.IndexOf(key));
+    }
+    EXPECT_EQ(small.Count(), 4);
+    EXPECT_EQ(large.Count(), 4);
+    EXPECT_EQ(small.ImageSize().cx, window.window().smallIconPicture().Size().cx);
+    EXPECT_EQ(large.ImageSize().cx, window.window().largeIconPicture().Size().cx);
+    // The scan leaves the shared fields at the last extension it met.
+    EXPECT_EQ(window.window().fields().sExtension, expectedRows.back());
+    EXPECT_EQ(window.window().fields().sImageKey, L"#" + expectedRows.back() + L"#");
+    EXPECT_EQ(WindowFixture::SelectedRow(window.FileList()), 3);
+    ExpectEndTexts(4);
+}
+
+// A stored picture that is the box's background alone has no icon in it.
+bool ShowsOnlyBackground(const KeyedImageList& images, const std::wstring& key) {
+    UniqueBitmap picture = images.PictureOf(key);
+    if (!picture) return false;
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    SelectedObject selected(dc.get(), picture.get());
+    const COLORREF background = GetSysColor(COLOR_BTNFACE);
+    for (int y = 0; y < images.ImageSize().cy; ++y)
+        for (int x = 0; x < images.ImageSize().cx; ++x) {
+            const COLORREF pixel = GetPixel(dc.get(), x, y);
+            if (pixel != background && pixel != KeyedImageList::kMaskColour) return false;
+        }
+    return true;
+}
+
+TEST_F(ScanTest, IconsAreTheShellsOwnDrawnOverTheBackground) {
+    root.AddExtension(L".txt", L"txtfile", L"Text Document");
+    window.ChooseScan();
+    EXPECT_FALSE(ShowsOnlyBackground(window.window().smallImages(), L"#txt#"));
+    EXPECT_FALSE(ShowsOnlyBackground(window.window().largeImages(), L"#txt#"));
+}
+
+TEST_F(ScanTest, RunningTextProgressAndDisabledControlsBetweenExtensions) {
+    for (int index = 0; index < 700; ++index) root.CreateKey(L".e" + std::to_wstring(1000 + index));
+    Record();
+    window.ChooseScan();
+
+    const std::vector<Moment> seen = ExtensionMoments();
+    ASSERT_EQ(seen.size(), 700u);
+    EXPECT_EQ(seen[11].status, L"正在读取注册表信息，当前共获取到 12 种文件类型，请稍后。。。");
+    const std::map<int, int> progress{{1, 0}, {3, 0}, {4, 1}, {9, 2}, {15, 2}, {21, 4}, {597, 100}, {600, 100}, {700, 100}};
+    for (const auto& [count, percent] : progress)
+        EXPECT_EQ(seen[static_cast<std::size_t>(count - 1)].progress, percent) << "extension " << count;
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+        EXPECT_FALSE(seen[index].fileListEnabled);
+        EXPECT_FALSE(seen[index].scanCommandEnabled);
+        EXPECT_EQ(seen[index].rows, static_cast<int>(index + 1));
+        EXPECT_EQ(seen[index].selectedRow, static_cast<int>(index));
+    }
+    ExpectEndTexts(700);
+}
+
+TEST(ScanProgress, FollowsTheFixedDivisorWithHalvesToEven) {
+    const std::map<LONG, int> table{{0, 0},   {1, 0},   {3, 0},    {4, 1},   {9, 2},     {15, 2},
+                                    {21, 4},  {27, 4},  {33, 6},   {597, 100}, {600, 100}, {700, 100},
+                                    {590, 98}, {591, 98}, {2147483647, 100}};
+    for (const auto& [count, percent] : table) EXPECT_EQ(scan::ProgressPercent(count), percent) << count;
+}
+
+TEST_F(ScanTest, ClassRootWithoutExtensionsNeverDisablesTheControls) {
+    root.CreateKey(L"txtfile");
+    root.CreateKey(L"*");
+    Record();
+    window.ChooseScan();
+    ASSERT_EQ(moments.size(), 2u);  // the yield at the start and the one at the end
+    EXPECT_TRUE(moments[0].fileListEnabled);
+    EXPECT_TRUE(moments[0].scanCommandEnabled);
+    EXPECT_EQ(moments[0].status, L"");
+    EXPECT_EQ(WindowFixture::RowCount(window.FileList()), 0);
+    ExpectEndTexts(0);
+}
+
+TEST_F(ScanTest, EmptyClassRootGivesTheEndTextsWithZero) {
+    window.ChooseScan();
+    ExpectEndTexts(0);
+}
+
+TEST_F(ScanTest, NameThatDoesNotFitEndsTheScanThere) {
+    // "." and 130 CJK characters need 261 bytes under code page 936; under
+    // 1252 every CJK character becomes one substitute byte, and the name fits.
+    const std::wstring tooLong = L"." + std::wstring(130, L'文');
+    root.CreateKey(L".a");
+    root.CreateKey(tooLong);
+    root.CreateKey(L".zz");
+    const std::vector<std::wstring> order = SubkeysInOrder(root.root());
+    ASSERT_EQ(order, (std::vector<std::wstring>{L".a", L".zz", tooLong}));
+    // Wine orders names by code unit, so put another extension after the long one.
+    root.CreateKey(L"." + std::wstring(131, L'文'));
+    window.ChooseScan();
+    const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
+    if (Chinese()) {
+        EXPECT_EQ(rows, (std::vector<std::wstring>{L"a", L"zz"}));
+        ExpectEndTexts(2);
+    } else {
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2], std::wstring(130, L'?'));
+        ExpectEndTexts(4);
+    }
+}
+
+TEST_F(ScanTest, LongNamesAndUnrepresentableCharacters) {
+    const std::wstring longest = L"." + std::wstring(254, L'x');
+    const std::wstring sixty = L"." + std::wstring(60, L'y');
+    root.CreateKey(longest);
+    root.CreateKey(sixty);
+    root.CreateKey(L".\u0634\u0635");  // Arabic: neither code page has it
+    window.ChooseScan();
+    const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), longest.substr(1)), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), sixty.substr(1)), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), L"??"), rows.end());
+    // Every column is as wide as its widest entry, as a full autosize makes it.
+    controls::ListView list(window.FileList());
+    const int widths[2] = {list.ColumnWidth(0), list.ColumnWidth(1)};
+    for (int column = 0; column < 2; ++column) {
+        list.AutoSizeColumn(column);
+        EXPECT_EQ(widths[column], list.ColumnWidth(column)) << "column " << column;
+    }
+    ExpectEndTexts(3);
+}
+
+TEST_F(ScanTest, ColumnsFitTheirWidestEntryAfterEveryRow) {
+    // Widths that grow, shrink back and grow again across the rows.
+    const std::vector<std::wstring> names{L".a", L".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", L".c", L".dddddddddddddddddddddddddddddddddddddddd"};
+    for (std::size_t index = 0; index < names.size(); ++index)
+        root.AddExtension(names[index], L"class" + std::to_wstring(index),
+                          std::wstring(5 + 17 * (index % 2) + 3 * index, L'T'));
+    std::vector<std::pair<int, int>> fitted;
+    std::vector<std::pair<int, int>> autosized;
+    window.window().SetScanYieldHook([&] {
+        controls::ListView list(window.FileList());
+        if (list.RowCount() == 0 || list.ColumnCount() < 2) return;
+        fitted.emplace_back(list.ColumnWidth(0), list.ColumnWidth(1));
+        // Measure what a full autosize gives, then put the fitted widths back.
+        list.AutoSizeColumn(0);
+        list.AutoSizeColumn(1);
+        autosized.emplace_back(list.ColumnWidth(0), list.ColumnWidth(1));
+        list.SetColumnWidth(0, fitted.back().first);
+        list.SetColumnWidth(1, fitted.back().second);
+    });
+    window.ChooseScan();
+    ASSERT_EQ(fitted.size(), names.size() + 1);  // after each row, and at the end
+    EXPECT_EQ(fitted, autosized);
+}
+
+TEST_F(ScanTest, EveryScanStartsAfresh) {
+    root.AddExtension(L".txt", L"txtfile", L"Text Document");
+    root.CreateKey(L".abc");
+    window.ChooseScan();
+    // Whatever moved the shared index since, a second scan lists the same rows once.
+    const_cast<SharedFields&>(window.window().fields()).lEnumIndex = 1;
+    root.CreateKey(L".new");
+    window.ChooseScan();
+    EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), (std::vector<std::wstring>{L"abc", L"new", L"txt"}));
+    EXPECT_EQ(window.window().smallImages().Count(), 3);
+    EXPECT_EQ(window.window().largeImages().Count(), 3);
+    ExpectEndTexts(3);
+}
+
+TEST_F(ScanTest, NamesThatGiveTheSameImageKeyBothGetRows) {
+    // Two Arabic letters that neither code page has both become "?".
+    root.CreateKey(L".\u0634a");
+    root.CreateKey(L".\u0635a");
+    root.CreateKey(L".z");
+    window.ChooseScan();
+    const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
+    ASSERT_EQ(rows, (std::vector<std::wstring>{L"z", L"?a", L"?a"}));  // Wine orders names by code unit
+    controls::ListView list(window.FileList());
+    EXPECT_EQ(list.RowImage(1), list.RowImage(2));
+    EXPECT_EQ(window.window().smallImages().Count(), 2);
+    ExpectEndTexts(3);
+}
+
+TEST_F(ScanTest, ClicksAndCommandsBetweenExtensionsHaveNoEffect) {
+    for (int index = 0; index < 5; ++index) root.CreateKey(L".x" + std::to_wstring(index));
+    int yields = 0;
+    int nestedScans = 0;
+    window.window().SetScanYieldHook([&] {
+        ++yields;
+        if (yields == 3) {
+            // A second 开始扫描 and a click on the first row, both while disabled.
+            PostMessageW(window.hwnd(), WM_COMMAND, control_id::kScanCommand, 0);
+            window.ClickRow(0);
+        }
+        if (window.StatusPanel(2).rfind(L"扫描完毕", 0) == 0 && yields < 7) ++nestedScans;
+    });
+    window.ChooseScan();
+    EXPECT_EQ(yields, 7);  // start, five extensions, end: no scan ran inside the scan
+    EXPECT_EQ(nestedScans, 0);
+    EXPECT_EQ(window.Text(control_id::kExtensionText), L"");
+    ExpectEndTexts(5);
+}
+
+TEST_F(ScanTest, BusyPointerWhileScanningAndDefaultAfter) {
+    root.CreateKey(L".a");
+    const HCURSOR busy = LoadCursorW(nullptr, IDC_APPSTARTING);
+    std::vector<LRESULT> handled;
+    std::vector<HCURSOR> shown;
+    window.window().SetScanYieldHook([&] {
+        handled.push_back(SendMessageW(window.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window.FileList()),
+                                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+        shown.push_back(GetCursor());
+    });
+    window.ChooseScan();
+    ASSERT_EQ(handled.size(), 3u);
+    EXPECT_TRUE(handled[0] && handled[1]);
+    EXPECT_EQ(shown[1], busy);
+    EXPECT_FALSE(handled[2]);  // at the end each window shows its own pointer again
+    EXPECT_NE(GetCursor(), busy);
+}
+
+TEST_F(ScanTest, ClosingTheWindowDuringAScanEndsItAtOnce) {
+    for (int index = 0; index < 10; ++index) root.CreateKey(L".c" + std::to_wstring(index));
+    int yields = 0;
+    window.window().SetScanYieldHook([&] {
+        if (++yields == 3) PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+    });
+    window.ChooseScan();
+    EXPECT_EQ(yields, 3);  // no further extension after the close
+    EXPECT_EQ(window.hwnd(), nullptr);
+}
+
+TEST(ShellQuery, AFailedQueryAnswersNothingRatherThanTheLastAnswer) {
+    ClassRootFixture root;
+    root.AddExtension(L".txt", L"txtfile", L"Text Document");
+    const scan::ShellFileInfo good = scan::QueryShellFileInfo(L".txt", scan::kSmallIconQuery);
+    EXPECT_NE(good.imageList, nullptr);
+    EXPECT_EQ(registry::TrimAtNull(good.szTypeName), L"Text Document");
+    // With the executable type asked for as well, Wine's shell refuses the query.
+    const scan::ShellFileInfo failed = scan::QueryShellFileInfo(L".txt", scan::kSmallIconQuery | SHGFI_EXETYPE);
+    EXPECT_EQ(failed.imageList, nullptr);
+    EXPECT_EQ(registry::TrimAtNull(failed.szTypeName), L"");
+    EXPECT_EQ(failed.iIcon, 0);
+}
+
+}  // namespace
