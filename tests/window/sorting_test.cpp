@@ -173,6 +173,24 @@ TEST_F(SortingTest, HeaderClicksSortReverseAndSwitchColumns) {
     }
 }
 
+// The notification a header click makes in the list sorts exactly as the
+// real click does, so that timing the one times the other.
+TEST_F(SortingTest, HeaderNotificationSortsAsARealClickDoes) {
+    Scan();
+    WindowFixture notified;
+    // Out of the way of the real clicks on the other window.
+    ShowWindow(notified.hwnd(), SW_HIDE);
+    notified.ChooseScan();
+    WindowFixture::Pump();
+    for (int column : {kExtensionColumn, kTypeColumn, kTypeColumn, kExtensionColumn}) {
+        SCOPED_TRACE(column);
+        ClickHeader(column);
+        notified.ClickFileListHeader(column);
+        EXPECT_EQ(Rows(notified.FileList()), Rows(List()));
+        EXPECT_EQ(SortArrow(notified.FileList(), column), SortArrow(List(), column));
+    }
+}
+
 // The same orders written out by hand, for the rows whose texts mean the same
 // in every code page: case is ignored, and equal type names fall back on
 // the extension.
