@@ -24,5 +24,7 @@ void ColumnFitter::FitAfterAdding(controls::ListView& list, int row) {
             list.SetColumnWidth(index, column.widest);
         }
     }
-    list.Redraw();
+    // No redraw of the whole list here: a column that changes width repaints
+    // itself, and repainting every visible row after each added row is what
+    // made long scans slow under Wine, for pixels that had not changed.
 }

@@ -1,0 +1,93 @@
+#include "bench_class_root.h"
+
+#include <stdexcept>
+
+namespace {
+
+void Check(LONG status, const char* what) {
+    if (status != ERROR_SUCCESS) throw std::runtime_error(std::string(what) + " failed: " + std::to_string(status));
+}
+
+std::wstring Padded(int number, int digits) {
+    std::wstring text = std::to_wstring(number);
+    if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), L'0');
+    return text;
+}
+
+// A fixed permutation of the numbers, so that type names do not follow the
+// extension order. 7919 is prime and so coprime with 100000.
+int Scrambled(int number) { return static_cast<int>((static_cast<long long>(number) * 7919 + 12345) % 100000); }
+
+}  // namespace
+
+BenchClassRoot::BenchClassRoot() {
+    path_ = L"Software\\Brisvane-bench\\" + std::to_wstring(GetCurrentProcessId());
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    Check(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr),
+          "creating the benchmark root");
+    Check(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), "remapping HKEY_CLASSES_ROOT");
+}
+
+BenchClassRoot::~BenchClassRoot() {
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegCloseKey(root_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    // Leaves no empty parent behind once the last benchmark is done.
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Brisvane-bench");
+}
+
+void BenchClassRoot::Empty() { Check(RegDeleteTreeW(root_, nullptr), "emptying the benchmark root"); }
+
+HKEY BenchClassRoot::Create(HKEY parent, const std::wstring& name) {
+    HKEY key = nullptr;
+    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+          "creating a benchmark key");
+    return key;
+}
+
+void BenchClassRoot::SetValue(HKEY key, const wchar_t* name, const std::wstring& value) {
+    Check(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+          "writing a benchmark value");
+}
+
+void BenchClassRoot::SetDefault(HKEY key, const std::wstring& value) { SetValue(key, nullptr, value); }
+
+void BenchClassRoot::AddNumberedExtensions(int first, int last) {
+    for (int number = first; number < last; ++number) {
+        const std::wstring digits = Padded(number, 5);
+        const std::wstring className = L"bvfile." + digits;
+        HKEY extension = Create(root_, L".bv" + digits);
+        SetDefault(extension, className);
+        RegCloseKey(extension);
+        HKEY classKey = Create(root_, className);
+        SetDefault(classKey, L"Bench 文档 " + Padded(Scrambled(number), 5));
+        RegCloseKey(classKey);
+    }
+}
+
+void BenchClassRoot::AddExtensionWithVerbs(const std::wstring& extension, const std::wstring& className,
+                                           int verbs) {
+    HKEY extensionKey = Create(root_, extension);
+    SetDefault(extensionKey, className);
+    SetValue(extensionKey, L"Content Type", L"application/x-brisvane-bench");
+    RegCloseKey(extensionKey);
+
+    HKEY classKey = Create(root_, className);
+    SetDefault(classKey, L"Bench 文档 with verbs");
+    HKEY icon = Create(classKey, L"DefaultIcon");
+    SetDefault(icon, L"%SystemRoot%\\system32\\shell32.dll,3");
+    RegCloseKey(icon);
+    HKEY shell = Create(classKey, L"shell");
+    SetDefault(shell, L"verb0000");
+    for (int number = 0; number < verbs; ++number) {
+        HKEY verb = Create(shell, L"verb" + Padded(number, 4));
+        SetDefault(verb, L"动作 " + Padded(number, 4));
+        HKEY command = Create(verb, L"command");
+        SetDefault(command, L"\"C:\\Program Files\\Bench\\bench.exe\" /verb " + Padded(number, 4) + L" \"%1\"");
+        RegCloseKey(command);
+        RegCloseKey(verb);
+    }
+    RegCloseKey(shell);
+    RegCloseKey(classKey);
+}
