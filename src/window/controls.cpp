@@ -105,6 +105,26 @@ LPARAM ListView::RowData(int row) const {
 
 void ListView::DeleteAllRows() { ListView_DeleteAllItems(window_); }
 
+bool ListView::SortRows(PFNLVCOMPARE compare, LPARAM context) {
+    return SendMessageW(window_, LVM_SORTITEMS, static_cast<WPARAM>(context), reinterpret_cast<LPARAM>(compare)) !=
+           FALSE;
+}
+
+void ListView::ShowSortArrow(int column, bool ascending) {
+    const HWND header = ListView_GetHeader(window_);
+    const int count = header ? Header_GetItemCount(header) : 0;
+    for (int index = 0; index < count; ++index) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(header, index, &item)) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (index == column) format |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        Header_SetItem(header, index, &item);
+    }
+}
+
 void ListView::SelectRow(int row) {
     ListView_SetItemState(window_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }

@@ -26,6 +26,7 @@ void MainWindow::ClearExtensions() {
     ImageList1.Clear();
     ImageList2.Clear();
     fileListFitter_.Reset();
+    fileListSortKeys_.Clear();
     nextRowId_ = 0;
 }
 
@@ -93,7 +94,9 @@ void MainWindow::StoreIcons(const std::wstring& imageKey) {
 void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
                                  const std::wstring& typeName) {
     const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
-    const int row = lvwFile.InsertRow(lvwFile.RowCount(), extension, image, nextRowId_++);
+    const LPARAM id = nextRowId_++;
+    fileListSortKeys_.Add(id, extension, typeName);
+    const int row = lvwFile.InsertRow(FileListInsertPosition(id), extension, image, id);
     if (row >= 0) lvwFile.SetSubItem(row, 1, typeName);
 }
 
