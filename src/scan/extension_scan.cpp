@@ -12,13 +12,27 @@ namespace {
 
 constexpr double kProgressDivisor = 600.0;
 
-void DrawIcon(HDC dc, const ShellFileInfo& source, int index) {
+// What each hidden icon box holds since it was last drawn during this scan.
+// Many extensions share one icon; a box that already shows the same image of
+// the same list needs no clearing and drawing again, which under Wine costs
+// about a quarter of a millisecond per box. Only the scan draws on the boxes
+// while it runs.
+struct DrawnIcon {
+    bool drawn = false;
+    HIMAGELIST imageList = nullptr;
+    int index = 0;
+};
+
+void CaptureIcon(ScanTarget& target, IconBox box, DrawnIcon& drawn, const ShellFileInfo& source, int index) {
+    if (drawn.drawn && drawn.imageList == source.imageList && drawn.index == index) return;
+    const HDC dc = target.ResetIconBox(box);
     // A failed shell query leaves no image list, so the box keeps its plain background.
     if (source.imageList != nullptr) ImageList_Draw(source.imageList, index, dc, 0, 0, ILD_TRANSPARENT);
+    drawn = {true, source.imageList, index};
 }
 
 // The extension steps for the subkey just enumerated. False once the window is gone.
-bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count) {
+bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count, DrawnIcon (&drawn)[2]) {
     target.SetStatusText(RunningText(count));
     target.EnableScanCommand(false);
     target.SetProgress(ProgressPercent(count));
@@ -30,11 +44,10 @@ bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count) {
 
     fields.sTypeName = registry::TrimAtNull(smallInfo.szTypeName);
     fields.sExtension = name.substr(1);
-
     // The system image lists of both sizes share their indexes, so both
     // captures use the index of the small-icon answer.
-    DrawIcon(target.ResetIconBox(IconBox::Small), smallInfo, smallInfo.iIcon);
-    DrawIcon(target.ResetIconBox(IconBox::Large), largeInfo, smallInfo.iIcon);
+    CaptureIcon(target, IconBox::Small, drawn[0], smallInfo, smallInfo.iIcon);
+    CaptureIcon(target, IconBox::Large, drawn[1], largeInfo, smallInfo.iIcon);
 
     fields.sImageKey = L"#" + fields.sExtension + L"#";
     target.StoreIcons(fields.sImageKey);
@@ -72,6 +85,7 @@ bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     target.ClearExtensions();
     fields.lEnumIndex = 0;
     LONG typeCount = 0;
+    DrawnIcon drawn[2];
 
     target.SetBusyPointer(true);
     if (!target.YieldToMessages()) return false;
@@ -79,7 +93,7 @@ bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     while (registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers) == ERROR_SUCCESS) {
         if (fields.enumBuffers.sKeyName[0] == L'.') {
             ++typeCount;
-            if (!AddExtension(target, fields, typeCount)) return false;
+            if (!AddExtension(target, fields, typeCount, drawn)) return false;
         }
         ++fields.lEnumIndex;
     }

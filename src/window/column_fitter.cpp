@@ -1,13 +1,28 @@
 #include "window/column_fitter.h"
 
+#include <algorithm>
+
 void ColumnFitter::Reset() { columns_.clear(); }
 
 void ColumnFitter::FitAfterAdding(controls::ListView& list, int row) {
+    std::vector<std::wstring> entries;
     const int count = list.ColumnCount();
-    if (static_cast<int>(columns_.size()) != count) columns_.assign(static_cast<std::size_t>(count), Column{});
+    for (int index = 0; index < count; ++index) entries.push_back(list.RowText(row, index));
+    FitAfterAdding(list, entries);
+}
+
+void ColumnFitter::FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries) {
+    // Every message to the list costs a round trip under Wine, so what cannot
+    // change while rows are being added (its columns, its font) is asked once.
+    if (columns_.empty()) {
+        columns_.assign(static_cast<std::size_t>(list.ColumnCount()), Column{});
+        measureFont_ = list.Font();
+        if (measureDc_ && measureFont_) SelectObject(measureDc_.get(), measureFont_);
+    }
+    const int count = static_cast<int>(std::min(columns_.size(), entries.size()));
     for (int index = 0; index < count; ++index) {
         Column& column = columns_[static_cast<std::size_t>(index)];
-        const int textWidth = list.StringWidth(list.RowText(row, index));
+        const int textWidth = TextWidth(list, entries[static_cast<std::size_t>(index)]);
         if (column.padding < 0) {
             // Learn the control's own padding (icon, margins) from one real
             // autosize while this column is being fitted for the first time.
@@ -27,4 +42,21 @@ void ColumnFitter::FitAfterAdding(controls::ListView& list, int row) {
     // No redraw of the whole list here: a column that changes width repaints
     // itself, and repainting every visible row after each added row is what
     // made long scans slow under Wine, for pixels that had not changed.
+}
+
+// The list measures a text (LVM_GETSTRINGWIDTH) by getting a DC of its own,
+// selecting its font and releasing the DC again, a round trip to the window
+// system each time. One memory DC that keeps the same font gives the same
+// widths for a fraction of the cost.
+int ColumnFitter::TextWidth(const controls::ListView& list, const std::wstring& text) {
+    if (!measureFont_) return list.StringWidth(text);
+    if (!measureDc_) {
+        measureDc_.reset(CreateCompatibleDC(nullptr));
+        if (!measureDc_) return list.StringWidth(text);
+        SelectObject(measureDc_.get(), measureFont_);
+    }
+    SIZE extent{};
+    if (!GetTextExtentPoint32W(measureDc_.get(), text.c_str(), lstrlenW(text.c_str()), &extent))
+        return list.StringWidth(text);
+    return extent.cx;
 }

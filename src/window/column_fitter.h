@@ -3,8 +3,10 @@
 // added, at a constant cost per row. Fitting a column with LVSCW_AUTOSIZE
 // measures every row again, which makes a long scan quadratic; here each new
 // entry is measured once and a column only grows when the entry is wider.
+#include <string>
 #include <vector>
 
+#include "unique_handle.h"
 #include "window/controls.h"
 
 class ColumnFitter {
@@ -14,11 +16,17 @@ public:
     // Fits every column after the given row was added. The result is the
     // width LVSCW_AUTOSIZE would give.
     void FitAfterAdding(controls::ListView& list, int row);
+    // The same, given the new row's texts, one per column.
+    void FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries);
 
 private:
+    int TextWidth(const controls::ListView& list, const std::wstring& text);
+
     struct Column {
         int padding = -1;  // what the control adds to an entry's text width; -1 until measured
         int widest = -1;   // width of the widest entry so far
     };
     std::vector<Column> columns_;
+    UniqueMemoryDc measureDc_;  // holds the list's font, for measuring entries
+    HFONT measureFont_ = nullptr;
 };

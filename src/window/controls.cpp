@@ -105,6 +105,26 @@ LPARAM ListView::RowData(int row) const {
 
 void ListView::DeleteAllRows() { ListView_DeleteAllItems(window_); }
 
+bool ListView::SortRows(PFNLVCOMPARE compare, LPARAM context) {
+    return SendMessageW(window_, LVM_SORTITEMS, static_cast<WPARAM>(context), reinterpret_cast<LPARAM>(compare)) !=
+           FALSE;
+}
+
+void ListView::ShowSortArrow(int column, bool ascending) {
+    const HWND header = ListView_GetHeader(window_);
+    const int count = header ? Header_GetItemCount(header) : 0;
+    for (int index = 0; index < count; ++index) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(header, index, &item)) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (index == column) format |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        Header_SetItem(header, index, &item);
+    }
+}
+
 void ListView::SelectRow(int row) {
     ListView_SetItemState(window_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
@@ -115,6 +135,8 @@ void ListView::EnsureVisible(int row) { ListView_EnsureVisible(window_, row, FAL
 int ListView::StringWidth(const std::wstring& text) const {
     return static_cast<int>(SendMessageW(window_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
+
+HFONT ListView::Font() const { return reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)); }
 
 void ListView::Redraw() { InvalidateRect(window_, nullptr, FALSE); }
 

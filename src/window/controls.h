@@ -38,10 +38,16 @@ public:
     int RowImage(int row) const;
     LPARAM RowData(int row) const;
     void DeleteAllRows();
+    // Orders the rows by a comparison of their data values.
+    bool SortRows(PFNLVCOMPARE compare, LPARAM context);
+    // The header's sort arrow on one column, pointing up or down, and on no
+    // other column; no arrow at all for a column below 0.
+    void ShowSortArrow(int column, bool ascending);
     void SelectRow(int row);
     int SelectedRow() const;
     void EnsureVisible(int row);
     int StringWidth(const std::wstring& text) const;
+    HFONT Font() const;
     void Redraw();
 
 private:

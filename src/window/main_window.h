@@ -16,6 +16,8 @@
 #include "window/controls.h"
 #include "window/keyed_image_list.h"
 #include "window/picture_box.h"
+#include "window/scan_repaint_cadence.h"
+#include "window/row_sort_keys.h"
 
 class MainWindow final : private scan::ScanTarget, private details::DetailsTarget {
 public:
@@ -96,6 +98,8 @@ private:
 
     // Sorting (main_window_sorting.cpp).
     void OnFileListColumnClick(int column);
+    void SortFileList();
+    int FileListInsertPosition(LPARAM row) const;
 
     // What the scan needs of the window (main_window_scan.cpp).
     void ClearExtensions() override;
@@ -138,10 +142,13 @@ private:
     ColumnFitter fileListFitter_;
     int nextRowId_ = 0;
     std::function<void()> scanYieldHook_;
+    ScanRepaintCadence* scanRepaint_ = nullptr;  // while a scan runs
 
-    // Sort state of lvwFile.
+    // Sort state of lvwFile: the column clicked last, and the list's sort
+    // settings, which outlive a rescan. Rows are ordered by their sort keys.
     LONG lSortCol = 0;
-    int sortKey_ = 0;
-    int sortOrder_ = 0;  // 0 ascending, 1 descending
-    bool sorted_ = false;
+    SHORT SortKey = 0;   // 0 the extension column, 1 the type-name column
+    LONG SortOrder = 0;  // 0 ascending, 1 descending
+    bool Sorted = false;
+    RowSortKeys fileListSortKeys_;
 };

@@ -9,15 +9,23 @@ namespace {
 constexpr UINT_PTR kKeyWatchId = 1;
 
 // Stops a list from repainting for one scope, so that a refill is never seen
-// half-way, and has it repaint once at the end.
+// half-way, and has it repaint once at the end. The list view's own switch
+// stops only its rows; its scroll bars would still be drawn at once, each
+// time the refill changes them. Without its visible bit, which the default
+// handling of WM_SETREDRAW takes away, it draws nothing until it is shown
+// again and painted once, frame and scroll bars included.
 class RedrawPause {
 public:
-    explicit RedrawPause(HWND list) : list_(list) { SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+    explicit RedrawPause(HWND list) : list_(list) {
+        SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+        DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+    }
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
     ~RedrawPause() {
         SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list_, nullptr, TRUE);
+        DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 
 private:
@@ -121,7 +129,10 @@ int MainWindow::VerbListWidth() {
 void MainWindow::SetVerbColumnWidth(details::VerbColumn column, float width) {
     // A width that no column could take leaves the column as it is.
     if (!(width >= 0.0f && width <= 1.0e6f)) return;
-    ListView1.SetColumnWidth(column == details::VerbColumn::Action ? 0 : 1, static_cast<int>(std::lround(width)));
+    // The same width again would still lay the header out anew.
+    const int index = column == details::VerbColumn::Action ? 0 : 1;
+    const int pixels = static_cast<int>(std::lround(width));
+    if (ListView1.ColumnWidth(index) != pixels) ListView1.SetColumnWidth(index, pixels);
 }
 
 void MainWindow::AddVerbRow(const std::wstring& caption, const std::wstring& command) {

@@ -8,7 +8,16 @@ void MainWindow::OnScanCommand() {
     if (scanning_) return;
     pBar1.SetValue(0);
     scanning_ = true;
-    const bool windowStillOpen = scan::ScanExtensions(*this, fields_);
+    bool windowStillOpen = false;
+    {
+        ScanRepaintCadence cadence({lvwFile.hwnd(), StatusBar1.hwnd(), pBar1.hwnd()});
+        scanRepaint_ = &cadence;
+        struct Forget {
+            ScanRepaintCadence*& cadence;
+            ~Forget() { cadence = nullptr; }
+        } forget{scanRepaint_};
+        windowStillOpen = scan::ScanExtensions(*this, fields_);
+    }
     if (windowStillOpen) scanning_ = false;
 }
 
@@ -17,6 +26,7 @@ void MainWindow::ClearExtensions() {
     ImageList1.Clear();
     ImageList2.Clear();
     fileListFitter_.Reset();
+    fileListSortKeys_.Clear();
     nextRowId_ = 0;
 }
 
@@ -26,19 +36,27 @@ void MainWindow::SetBusyPointer(bool busy) {
 }
 
 bool MainWindow::YieldToMessages() {
+    // Between two repaints of a scan only input, posted and sent messages are
+    // handled: the window stays responsive, and painting waits for its turn.
+    const bool paint = !scanRepaint_ || scanRepaint_->StartYield();
+    const UINT filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    bool open = true;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (open && PeekMessageW(&message, nullptr, 0, 0, filter)) {
         if (message.message == WM_QUIT) {
             // The message loop must still see it once the scan has returned.
             PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
+            open = false;
+            break;
         }
         if (!window_ || !IsDialogMessageW(window_, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (!window_) return false;
+        open = window_ != nullptr;
     }
+    if (paint && scanRepaint_) scanRepaint_->FinishYield();
+    if (!open) return false;
     if (scanYieldHook_) scanYieldHook_();
     return window_ != nullptr;
 }
@@ -76,7 +94,9 @@ void MainWindow::StoreIcons(const std::wstring& imageKey) {
 void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
                                  const std::wstring& typeName) {
     const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
-    const int row = lvwFile.InsertRow(lvwFile.RowCount(), extension, image, nextRowId_++);
+    const LPARAM id = nextRowId_++;
+    fileListSortKeys_.Add(id, extension, typeName);
+    const int row = lvwFile.InsertRow(FileListInsertPosition(id), extension, image, id);
     if (row >= 0) lvwFile.SetSubItem(row, 1, typeName);
 }
 
@@ -88,6 +108,7 @@ void MainWindow::SelectAndRevealLastRow() {
 }
 
 void MainWindow::FitFileListColumns() {
-    const int last = lvwFile.RowCount() - 1;
-    if (last >= 0) fileListFitter_.FitAfterAdding(lvwFile, last);
+    // The new row holds the extension and the type name just recorded; the
+    // fitter takes them from there rather than reading them back from the list.
+    if (lvwFile.RowCount() > 0) fileListFitter_.FitAfterAdding(lvwFile, {fields_.sExtension, fields_.sTypeName});
 }

@@ -21,6 +21,7 @@ PictureBox::~PictureBox() {
 
 bool PictureBox::Create(HWND parent, int id, const RECT& place, int backgroundColour, bool visible) {
     backgroundColour_ = backgroundColour;
+    visible_ = visible;
     size_ = {place.right - place.left, place.bottom - place.top};
     WindowDc screen(nullptr);
     dc_.reset(CreateCompatibleDC(screen.get()));
@@ -39,7 +40,8 @@ bool PictureBox::Create(HWND parent, int id, const RECT& place, int backgroundCo
 HDC PictureBox::Clear() {
     const RECT all{0, 0, size_.cx, size_.cy};
     FillRect(dc_.get(), &all, GetSysColorBrush(backgroundColour_));
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    // A hidden box has nothing on screen to update.
+    if (window_ && visible_) InvalidateRect(window_, nullptr, FALSE);
     return dc_.get();
 }
 

@@ -37,6 +37,7 @@ private:
     HWND window_ = nullptr;
     SIZE size_{};
     int backgroundColour_ = COLOR_BTNFACE;
+    bool visible_ = false;  // boxes never change visibility after creation
     UniqueMemoryDc dc_;
     UniqueBitmap image_;
     HGDIOBJ originalBitmap_ = nullptr;

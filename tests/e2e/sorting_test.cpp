@@ -38,8 +38,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(SharedProgramHasScannedImports()) << "no scanned class root to sort"; }
 };
 
-// Waiting for sorting (being built): enable once header clicks sort.
-TEST_F(SortingFromOutside, DISABLED_HeaderClicksSortBothColumnsBothWays) {
+TEST_F(SortingFromOutside, HeaderClicksSortBothColumnsBothWays) {
     WindowParts parts(SharedProgram());
     const RemoteListView files = parts.FileList();
     const Rows scanned = files.Rows(2);

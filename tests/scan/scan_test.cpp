@@ -164,6 +164,26 @@ TEST_F(ScanTest, RunningTextProgressAndDisabledControlsBetweenExtensions) {
     ExpectEndTexts(700);
 }
 
+TEST_F(ScanTest, LastRowIsSelectedAndInViewAfterEveryExtension) {
+    // Far more rows than the list shows, so that it has to scroll.
+    for (int index = 0; index < 120; ++index) root.CreateKey(L".v" + std::to_wstring(1000 + index));
+    std::vector<int> notInView;
+    window.window().SetScanYieldHook([&] {
+        const HWND list = window.FileList();
+        const int last = WindowFixture::RowCount(list) - 1;
+        if (last < 0) return;
+        const int top = ListView_GetTopIndex(list);
+        if (last < top || last >= top + ListView_GetCountPerPage(list)) notInView.push_back(last);
+    });
+    window.ChooseScan();
+    EXPECT_EQ(notInView, std::vector<int>{});
+    const HWND list = window.FileList();
+    EXPECT_GT(ListView_GetTopIndex(list), 0);
+    EXPECT_EQ(WindowFixture::SelectedRow(list), 119);
+    EXPECT_TRUE(IsWindowVisible(list));
+    ExpectEndTexts(120);
+}
+
 TEST(ScanProgress, FollowsTheFixedDivisorWithHalvesToEven) {
     const std::map<LONG, int> table{{0, 0},   {1, 0},   {3, 0},    {4, 1},   {9, 2},     {15, 2},
                                     {21, 4},  {27, 4},  {33, 6},   {597, 100}, {600, 100}, {700, 100},

@@ -83,6 +83,17 @@ void WindowFixture::ClickRow(int row, bool rightButton) {
     Pump();
 }
 
+void WindowFixture::ClickFileListHeader(int column) {
+    const HWND list = FileList();
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageW(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
 void WindowFixture::RealClick(HWND target, POINT clientPoint, bool rightButton) {
     ClientToScreen(target, &clientPoint);
     SetCursorPos(clientPoint.x, clientPoint.y);

@@ -41,6 +41,10 @@ public:
 
     // A click on a row by posted mouse messages, processed before returning.
     void ClickRow(int row, bool rightButton = false);
+    // A click on a column header of the extension list as the list reports
+    // it: the LVN_COLUMNCLICK notification that comctl32 sends its parent.
+    // Returns when the window has handled it.
+    void ClickFileListHeader(int column);
     // A real click through the input queue (SendInput) at a point of a window.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
 

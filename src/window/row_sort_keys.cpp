@@ -1,0 +1,55 @@
+#include "window/row_sort_keys.h"
+
+namespace {
+
+constexpr DWORD kCollation = LCMAP_SORTKEY | NORM_IGNORECASE;
+
+// The bytes that order the text as the user's locale does, case ignored.
+// A text that cannot be collated gets an empty key and sorts first.
+std::string CollationKey(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kCollation, text.c_str(), length, nullptr, 0, nullptr,
+                                   nullptr, 0);
+    if (size <= 0) return {};
+    std::string key(static_cast<std::size_t>(size), '\0');
+    // With LCMAP_SORTKEY the output is a byte array, whatever the pointer's type.
+    const int written = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kCollation, text.c_str(), length,
+                                      reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
+    key.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return key;
+}
+
+// std::string compares its bytes as unsigned values, as collation keys need.
+int CompareKeys(const std::string& a, const std::string& b) {
+    const int result = a.compare(b);
+    return (result > 0) - (result < 0);
+}
+
+}  // namespace
+
+void RowSortKeys::Add(LPARAM row, const std::wstring& extension, const std::wstring& typeName) {
+    if (row < 0) return;
+    const auto index = static_cast<std::size_t>(row);
+    if (index >= rows_.size()) rows_.resize(index + 1);
+    rows_[index] = Row{CollationKey(extension), CollationKey(typeName)};
+}
+
+const RowSortKeys::Row* RowSortKeys::Find(LPARAM row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
+    return &rows_[static_cast<std::size_t>(row)];
+}
+
+int RowSortKeys::Compare(LPARAM a, LPARAM b, int column, Direction direction) const {
+    int result = 0;
+    const Row* first = Find(a);
+    const Row* second = Find(b);
+    if (first && second) {
+        const bool byType = column == 1;
+        result = CompareKeys(byType ? first->typeName : first->extension, byType ? second->typeName : second->extension);
+        if (result == 0)
+            result = CompareKeys(byType ? first->extension : first->typeName, byType ? second->extension : second->typeName);
+    }
+    if (result == 0) result = a < b ? -1 : (a > b ? 1 : 0);
+    return direction == Direction::Descending ? -result : result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the extension list is ordered by: for every row, keyed by the row's
+// data value, the collation keys of its two texts in the user's locale,
+// ignoring case. The keys are made once when a row is added, so ordering
+// the list compares bytes instead of collating the same texts again.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class RowSortKeys {
+public:
+    enum class Direction { Ascending, Descending };
+
+    // Forgets every row, for a list that has just been emptied.
+    void Clear() { rows_.clear(); }
+    // Records a row's extension and type name under the row's data value.
+    void Add(LPARAM row, const std::wstring& extension, const std::wstring& typeName);
+
+    // Negative when row a comes before row b, positive when after. Rows are
+    // ordered by the column's text; equal texts by the other column, then by
+    // the order in which the rows were added, so every ordering of the same
+    // rows comes out the same. Descending is the exact reverse.
+    int Compare(LPARAM a, LPARAM b, int column, Direction direction) const;
+
+private:
+    struct Row {
+        std::string extension;  // collation key bytes
+        std::string typeName;
+    };
+    const Row* Find(LPARAM row) const;
+
+    std::vector<Row> rows_;  // indexed by the row's data value
+};

@@ -1,0 +1,291 @@
+// Sorting the extension list by clicking its column headers, driven with
+// real mouse clicks on the header of the real window after a real scan of a
+// fixture class root.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/class_root_fixture.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+constexpr int kExtensionColumn = 0;
+constexpr int kTypeColumn = 1;
+
+enum class Order { Ascending, Descending };
+
+struct Row {
+    std::wstring extension;
+    std::wstring typeName;
+    bool operator==(const Row&) const = default;
+};
+
+// Mixed-case extensions, type names equal but for case, type names shared
+// through one class key, and Chinese type names.
+void AddMixedExtensions(ClassRootFixture& root) {
+    root.AddExtension(L".alpha", L"SharedFile", L"Shared type");
+    root.AddExtension(L".Bravo", L"BravoFile", L"zulu document");
+    root.SetDefault(L".charlie", L"SharedFile");
+    root.AddExtension(L".DELTA", L"DeltaFile", L"shared type");
+    root.AddExtension(L".echo", L"EchoFile", L"Mike file");
+    root.AddExtension(L".foxtrot", L"FoxtrotFile", L"文本文档");
+    root.AddExtension(L".golf", L"GolfFile", L"图片文件");
+    root.AddExtension(L".hotel", L"HotelFile", L"压缩文件");
+}
+
+std::vector<Row> Rows(HWND list) {
+    std::vector<Row> rows;
+    for (int row = 0; row < WindowFixture::RowCount(list); ++row)
+        rows.push_back({WindowFixture::Cell(list, row, 0), WindowFixture::Cell(list, row, 1)});
+    return rows;
+}
+
+std::vector<std::wstring> Extensions(const std::vector<Row>& rows) {
+    std::vector<std::wstring> extensions;
+    for (const Row& row : rows) extensions.push_back(row.extension);
+    return extensions;
+}
+
+bool IsAscii(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+// The order a user of this locale expects of a list: the column's texts
+// compared as the locale does, case ignored; equal texts by the other column.
+int CompareInLocale(const std::wstring& a, const std::wstring& b) {
+    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                           b.c_str(), static_cast<int>(b.size()), nullptr, nullptr, 0) -
+           CSTR_EQUAL;
+}
+
+std::vector<Row> Expected(std::vector<Row> rows, int column, Order order) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const bool byType = column == kTypeColumn;
+        int result = CompareInLocale(byType ? a.typeName : a.extension, byType ? b.typeName : b.extension);
+        if (result == 0) result = CompareInLocale(byType ? a.extension : a.typeName, byType ? b.extension : b.typeName);
+        return order == Order::Ascending ? result < 0 : result > 0;
+    });
+    return rows;
+}
+
+// The header item's sort arrow: +1 up, -1 down, 0 none.
+int SortArrow(HWND list, int column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(ListView_GetHeader(list), column, &item);
+    return (item.fmt & HDF_SORTUP ? 1 : 0) - (item.fmt & HDF_SORTDOWN ? 1 : 0);
+}
+
+class SortingTest : public testing::Test {
+protected:
+    void SetUp() override { AddMixedExtensions(root); }
+
+    HWND List() const { return window->FileList(); }
+
+    void Scan() {
+        window->ChooseScan();
+        WindowFixture::Pump();
+    }
+
+    // A real left click on the header item of a column. Clicks alternate
+    // between two spots further apart than the double-click area, so two
+    // quick clicks on one header stay two clicks.
+    void ClickHeader(int column) {
+        const HWND header = ListView_GetHeader(List());
+        RECT item{};
+        ASSERT_TRUE(Header_GetItemRect(header, column, &item));
+        const int shift = clickCount_++ % 2 == 0 ? -1 : 1;
+        POINT at{(item.left + item.right) / 2 + shift * GetSystemMetrics(SM_CXDOUBLECLK) * 2,
+                 (item.top + item.bottom) / 2};
+        at.x = std::clamp(at.x, item.left + 1, item.right - 2);
+        SetForegroundWindow(window->hwnd());
+        WindowFixture::RealClick(header, at);
+    }
+
+    // The rows as scanned: the list before any header was clicked.
+    std::vector<Row> ScannedRows() {
+        WindowFixture fresh;
+        fresh.ChooseScan();
+        WindowFixture::Pump();
+        return Rows(fresh.FileList());
+    }
+
+    void ExpectSortedBy(int column, Order order, const std::vector<Row>& scanned) {
+        EXPECT_EQ(Rows(List()), Expected(scanned, column, order));
+        const int arrow = order == Order::Ascending ? 1 : -1;
+        EXPECT_EQ(SortArrow(List(), column), arrow);
+        EXPECT_EQ(SortArrow(List(), 1 - column), 0);
+    }
+
+    ClassRootFixture root;
+    std::unique_ptr<WindowFixture> window = std::make_unique<WindowFixture>();
+    int clickCount_ = 0;
+};
+
+struct Click {
+    int column;
+    Order expected;  // the order the list shows after this click
+};
+
+struct ClickSequence {
+    const char* name;
+    std::vector<Click> clicks;
+};
+
+TEST_F(SortingTest, HeaderClicksSortReverseAndSwitchColumns) {
+    const std::vector<Row> scanned = ScannedRows();
+    ASSERT_EQ(scanned.size(), 8u);
+    const ClickSequence sequences[] = {
+        // The list starts keyed by the extension column in ascending order,
+        // so its first click already reverses.
+        {"first click on the extension header", {{kExtensionColumn, Order::Descending}}},
+        {"first click on the type header", {{kTypeColumn, Order::Ascending}}},
+        {"extension header three times",
+         {{kExtensionColumn, Order::Descending}, {kExtensionColumn, Order::Ascending},
+          {kExtensionColumn, Order::Descending}}},
+        {"type header three times",
+         {{kTypeColumn, Order::Ascending}, {kTypeColumn, Order::Descending}, {kTypeColumn, Order::Ascending}}},
+        {"switching columns starts ascending",
+         {{kTypeColumn, Order::Ascending}, {kTypeColumn, Order::Descending}, {kExtensionColumn, Order::Ascending},
+          {kTypeColumn, Order::Ascending}, {kExtensionColumn, Order::Ascending},
+          {kExtensionColumn, Order::Descending}}},
+    };
+    for (const ClickSequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        window = std::make_unique<WindowFixture>();
+        Scan();
+        EXPECT_EQ(SortArrow(List(), kExtensionColumn), 0);
+        EXPECT_EQ(SortArrow(List(), kTypeColumn), 0);
+        int step = 0;
+        for (const Click& click : sequence.clicks) {
+            SCOPED_TRACE(testing::Message() << "click " << ++step);
+            ClickHeader(click.column);
+            ExpectSortedBy(click.column, click.expected, scanned);
+        }
+    }
+}
+
+// The notification a header click makes in the list sorts exactly as the
+// real click does, so that timing the one times the other.
+TEST_F(SortingTest, HeaderNotificationSortsAsARealClickDoes) {
+    Scan();
+    WindowFixture notified;
+    // Out of the way of the real clicks on the other window.
+    ShowWindow(notified.hwnd(), SW_HIDE);
+    notified.ChooseScan();
+    WindowFixture::Pump();
+    for (int column : {kExtensionColumn, kTypeColumn, kTypeColumn, kExtensionColumn}) {
+        SCOPED_TRACE(column);
+        ClickHeader(column);
+        notified.ClickFileListHeader(column);
+        EXPECT_EQ(Rows(notified.FileList()), Rows(List()));
+        EXPECT_EQ(SortArrow(notified.FileList(), column), SortArrow(List(), column));
+    }
+}
+
+// The same orders written out by hand, for the rows whose texts mean the same
+// in every code page: case is ignored, and equal type names fall back on
+// the extension.
+TEST_F(SortingTest, OrderIgnoresCaseAndBreaksTiesByTheOtherColumn) {
+    Scan();
+    ClickHeader(kExtensionColumn);
+    EXPECT_EQ(Extensions(Rows(List())), (std::vector<std::wstring>{L"hotel", L"golf", L"foxtrot", L"echo", L"DELTA",
+                                                                   L"charlie", L"Bravo", L"alpha"}));
+    ClickHeader(kExtensionColumn);
+    EXPECT_EQ(Extensions(Rows(List())), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"DELTA", L"echo",
+                                                                   L"foxtrot", L"golf", L"hotel"}));
+
+    const auto asciiTypeRows = [&] {
+        std::vector<Row> rows = Rows(List());
+        std::erase_if(rows, [](const Row& row) { return !IsAscii(row.typeName) || row.typeName.find(L'?') != std::wstring::npos; });
+        return Extensions(rows);
+    };
+    ClickHeader(kTypeColumn);
+    EXPECT_EQ(asciiTypeRows(), (std::vector<std::wstring>{L"echo", L"alpha", L"charlie", L"DELTA", L"Bravo"}));
+    ClickHeader(kTypeColumn);
+    EXPECT_EQ(asciiTypeRows(), (std::vector<std::wstring>{L"Bravo", L"DELTA", L"charlie", L"alpha", L"echo"}));
+}
+
+TEST_F(SortingTest, SortingTheSameRowsAgainGivesTheSameOrder) {
+    Scan();
+    ClickHeader(kTypeColumn);
+    const std::vector<Row> first = Rows(List());
+    ClickHeader(kTypeColumn);
+    ClickHeader(kTypeColumn);
+    EXPECT_EQ(Rows(List()), first);
+}
+
+// A click before any scan only sets the order; the scan's rows then arrive
+// in their sorted places.
+TEST_F(SortingTest, ClickOnTheEmptyListSortsWhatTheScanAdds) {
+    const std::vector<Row> scanned = ScannedRows();
+    const Click firstClicks[] = {{kExtensionColumn, Order::Descending}, {kTypeColumn, Order::Ascending}};
+    for (const Click& click : firstClicks) {
+        SCOPED_TRACE(click.column);
+        window = std::make_unique<WindowFixture>();
+        ClickHeader(click.column);
+        EXPECT_EQ(WindowFixture::RowCount(List()), 0);
+        EXPECT_EQ(SortArrow(List(), click.column), click.expected == Order::Ascending ? 1 : -1);
+        EXPECT_EQ(SortArrow(List(), 1 - click.column), 0);
+        Scan();
+        ExpectSortedBy(click.column, click.expected, scanned);
+    }
+}
+
+// A rescan clears the list but keeps the order, also for rows that are new.
+TEST_F(SortingTest, RescanKeepsTheOrderForOldAndNewRows) {
+    // Enough rows, arriving in an order unlike the sorted one, to exercise
+    // placing each new row among many.
+    for (int index = 0; index < 40; ++index) {
+        const wchar_t* types[] = {L"Shared type", L"SHARED TYPE", L"文本文档", L"zulu document", L"mike FILE"};
+        const std::wstring name = L".k" + std::to_wstring((index * 17) % 40) + (index % 2 ? L"X" : L"y");
+        root.AddExtension(name, L"Class" + std::to_wstring(index), types[index % 5]);
+    }
+    Scan();
+    ClickHeader(kTypeColumn);
+    ClickHeader(kTypeColumn);
+    ExpectSortedBy(kTypeColumn, Order::Descending, ScannedRows());
+
+    root.AddExtension(L".india", L"IndiaFile", L"Mike file");
+    root.AddExtension(L".AAA", L"AaaFile", L"zulu document");
+    root.DeleteTree(L".echo");
+    Scan();
+    const std::vector<Row> rescanned = ScannedRows();
+    ASSERT_EQ(rescanned.size(), 49u);
+    ExpectSortedBy(kTypeColumn, Order::Descending, rescanned);
+
+    // The settings carried over: the type header reverses again.
+    ClickHeader(kTypeColumn);
+    ExpectSortedBy(kTypeColumn, Order::Ascending, rescanned);
+}
+
+// The details pane reads the row that was clicked, wherever sorting put it.
+TEST_F(SortingTest, ClickingARowAfterSortingShowsThatRow) {
+    const std::map<std::wstring, std::wstring> classOf = {
+        {L"alpha", L"SharedFile"}, {L"Bravo", L"BravoFile"},     {L"charlie", L"SharedFile"}, {L"DELTA", L"DeltaFile"},
+        {L"echo", L"EchoFile"},    {L"foxtrot", L"FoxtrotFile"}, {L"golf", L"GolfFile"},      {L"hotel", L"HotelFile"}};
+    Scan();
+    for (int column : {kTypeColumn, kTypeColumn, kExtensionColumn}) {
+        ClickHeader(column);
+        for (int row : {0, 4, 7}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", row " << row);
+            const std::wstring extension = WindowFixture::Cell(List(), row, 0);
+            const RECT rect = WindowFixture::RowRect(List(), row);
+            WindowFixture::RealClick(List(), {rect.left + 6, (rect.top + rect.bottom) / 2});
+            EXPECT_EQ(window->Text(control_id::kExtensionText), L"." + extension);
+            EXPECT_EQ(window->Text(control_id::kTypeText), WindowFixture::Cell(List(), row, 1));
+            ASSERT_TRUE(classOf.contains(extension));
+            EXPECT_EQ(window->Text(control_id::kClassText), classOf.at(extension));
+        }
+    }
+}
+
+}  // namespace
