@@ -147,7 +147,7 @@ TEST(Lifecycle, AHundredScansHoldNoMoreThanTheFirstTen) {
                 "[ figures  ] keys opened %ld, closed %ld; %.1f s\n",
                 rows, first.Describe().c_str(), tenth.Describe().c_str(), hundredth.Describe().c_str(), keys.opens,
                 keys.closes, SecondsSince(started));
-    EXPECT_GT(rows, 10);  // seed 7 gives 21
+    EXPECT_GT(rows, 10);  // seed 7 gives 15
     EXPECT_EQ(hundredth.gdiObjects, tenth.gdiObjects);
     EXPECT_EQ(hundredth.userObjects, tenth.userObjects);
     EXPECT_EQ(hundredth.kernelHandles, tenth.kernelHandles);
