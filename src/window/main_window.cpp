@@ -28,7 +28,11 @@ UniqueFont CreateUserInterfaceFont() {
 
 }  // namespace
 
+// Registers the window's classes, and the standard controls it is made of.
 bool MainWindow::RegisterWindowClass(HINSTANCE instance) {
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                           ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (GetClassInfoExW(instance, kClassName, &windowClass)) return PictureBox::RegisterWindowClass(instance);

@@ -26,6 +26,7 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;
 
+    // Also initialises the standard controls the window is made of.
     static bool RegisterWindowClass(HINSTANCE instance);
 
     // Creates the window and its controls and runs the load steps; the window

@@ -23,9 +23,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const HANDLE closing = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
     if (!closing) return 5;
 
-    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                                           ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&classes);
     if (!MainWindow::RegisterWindowClass(instance)) return 6;
     MainWindow window;
     if (!window.Create(instance, true)) return 7;

@@ -12,9 +12,6 @@
 #include "window/main_window.h"
 
 int main(int argc, char** argv) {
-    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                                           ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&classes);
     if (!MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
         std::fprintf(stderr, "cannot register the window classes\n");
         return 1;
