@@ -4,13 +4,6 @@
 
 void ColumnFitter::Reset() { columns_.clear(); }
 
-void ColumnFitter::FitAfterAdding(controls::ListView& list, int row) {
-    std::vector<std::wstring> entries;
-    const int count = list.ColumnCount();
-    for (int index = 0; index < count; ++index) entries.push_back(list.RowText(row, index));
-    FitAfterAdding(list, entries);
-}
-
 void ColumnFitter::FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries) {
     // Every message to the list costs a round trip under Wine, so what cannot
     // change while rows are being added (its columns, its font) is asked once.

@@ -13,10 +13,8 @@ class ColumnFitter {
 public:
     // Forgets all widths, for a list that has just been emptied.
     void Reset();
-    // Fits every column after the given row was added. The result is the
-    // width LVSCW_AUTOSIZE would give.
-    void FitAfterAdding(controls::ListView& list, int row);
-    // The same, given the new row's texts, one per column.
+    // Fits every column after a row with these texts, one per column, was
+    // added. The result is the width LVSCW_AUTOSIZE would give.
     void FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries);
 
 private:

@@ -12,6 +12,13 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+void StopDrawing(HWND control) { DefWindowProcW(control, WM_SETREDRAW, FALSE, 0); }
+
+void DrawAgain(HWND control) {
+    DefWindowProcW(control, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
     if (WindowText(window) != text) SetWindowTextW(window, text.c_str());
 }

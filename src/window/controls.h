@@ -9,6 +9,13 @@
 namespace controls {
 
 std::wstring WindowText(HWND window);
+
+// A control that draws nothing at all, its scroll bars included, while it
+// keeps taking every change: without its visible bit, which the default
+// handling of WM_SETREDRAW takes away. DrawAgain gives the bit back and has
+// the whole control, frame and scroll bars included, painted once.
+void StopDrawing(HWND control);
+void DrawAgain(HWND control);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 
 class ListView {

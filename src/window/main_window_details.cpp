@@ -11,21 +11,18 @@ constexpr UINT_PTR kKeyWatchId = 1;
 // Stops a list from repainting for one scope, so that a refill is never seen
 // half-way, and has it repaint once at the end. The list view's own switch
 // stops only its rows; its scroll bars would still be drawn at once, each
-// time the refill changes them. Without its visible bit, which the default
-// handling of WM_SETREDRAW takes away, it draws nothing until it is shown
-// again and painted once, frame and scroll bars included.
+// time the refill changes them, so it also draws nothing at all until then.
 class RedrawPause {
 public:
     explicit RedrawPause(HWND list) : list_(list) {
         SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-        DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+        controls::StopDrawing(list_);
     }
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
     ~RedrawPause() {
         SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-        DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        controls::DrawAgain(list_);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "window/controls.h"
+
 ScanRepaintCadence::ScanRepaintCadence(std::vector<HWND> controls)
     : controls_(std::move(controls)), lastRepaint_(GetTickCount64()) {
     Pause();
@@ -28,23 +30,18 @@ void ScanRepaintCadence::FinishYield() {
 // scrolling still moves pixels and draws its scroll bars at once; it also
 // stops fitting its scroll range, so scrolling the last row into view falls
 // short. A status bar or a progress bar has no such switch at all. Without
-// their visible bit, which is what the default handling of WM_SETREDRAW takes
-// away, the controls draw nothing, yet keep their rows, selection, scroll
-// position, text and value exactly as they would on screen.
+// their visible bit the controls draw nothing, yet keep their rows,
+// selection, scroll position, text and value exactly as they would on screen.
 void ScanRepaintCadence::Pause() {
     if (paused_) return;
     paused_ = true;
     for (HWND control : controls_)
-        if (IsWindow(control)) DefWindowProcW(control, WM_SETREDRAW, FALSE, 0);
+        if (IsWindow(control)) controls::StopDrawing(control);
 }
 
 void ScanRepaintCadence::Resume() {
     if (!paused_) return;
     paused_ = false;
-    for (HWND control : controls_) {
-        if (!IsWindow(control)) continue;
-        DefWindowProcW(control, WM_SETREDRAW, TRUE, 0);
-        // Everything, frame and scroll bars included, is painted once.
-        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
+    for (HWND control : controls_)
+        if (IsWindow(control)) controls::DrawAgain(control);
 }
