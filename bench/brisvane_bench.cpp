@@ -133,12 +133,19 @@ void MeasureDetails(BenchClassRoot& root) {
             std::printf("details %d verbs: the row is missing after the scan\n", c.verbs);
             continue;
         }
-        std::vector<double> shown, bare;
+        std::vector<double> shown, paneOnly, bare;
         // Alternate with another row, so that every click shows a different extension.
         for (int round = 0; round < c.repeats; ++round) {
             window.ClickRow(0);
             shown.push_back(ClickRowMs(window, row));
             bare.push_back(TimeMs([&] { bench::BareDetailsRead(c.extension); }));
+            // The pane alone: filled and painted, without the list's own
+            // handling of the mouse and of its selection.
+            window.ClickRow(0);
+            paneOnly.push_back(TimeMs([&] {
+                window.window().ShowRowDetails(row);
+                RedrawWindow(window.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }));
         }
         const std::wstring wide(c.row);
         const bool paneFilled = window.Text(control_id::kExtensionText) == L"." + wide &&
@@ -150,9 +157,10 @@ void MeasureDetails(BenchClassRoot& root) {
             continue;
         }
         const double median = bench::Median(shown);
-        std::printf("details %d verbs: click to shown %.3f ms median of %d (min %.3f), bare read %.3f ms, ratio %.2f",
-                    c.verbs, median, c.repeats, *std::min_element(shown.begin(), shown.end()), bench::Median(bare),
-                    median / bench::Median(bare));
+        std::printf("details %d verbs: click to shown %.3f ms median of %d (min %.3f), the pane alone %.3f ms, "
+                    "bare read %.3f ms, ratio %.2f",
+                    c.verbs, median, c.repeats, *std::min_element(shown.begin(), shown.end()), bench::Median(paneOnly),
+                    bench::Median(bare), median / bench::Median(bare));
         if (c.verbs == 10) std::printf(", target < %.0f ms: %s", kDetailsTargetMs, Verdict(median < kDetailsTargetMs));
         std::printf("\n");
         std::fflush(stdout);

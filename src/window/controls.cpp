@@ -19,6 +19,25 @@ void DrawAgain(HWND control) {
     RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+void DrawAgainUnpainted(HWND control) { DefWindowProcW(control, WM_SETREDRAW, TRUE, 0); }
+
+ScrollBarLook ScrollBarLookOf(HWND window, int bar) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    ScrollBarLook look;
+    look.shown = (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    if (!look.shown) return look;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (GetScrollInfo(window, bar, &info)) {
+        look.min = info.nMin;
+        look.max = info.nMax;
+        look.page = static_cast<int>(info.nPage);
+        look.position = info.nPos;
+    }
+    return look;
+}
+
 void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
     if (WindowText(window) != text) SetWindowTextW(window, text.c_str());
 }
@@ -70,6 +89,23 @@ int ListView::InsertRow(int position, const std::wstring& text, int image, LPARA
     return static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+int ListView::InsertCallbackRow(int position) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = position;
+    item.pszText = LPSTR_TEXTCALLBACKW;
+    item.iImage = I_IMAGECALLBACK;
+    const int row = static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    // A column without a text of its own would be asked for as the first one.
+    for (int column = 1; row >= 0 && column < ColumnCount(); ++column) {
+        LVITEMW subItem{};
+        subItem.iSubItem = column;
+        subItem.pszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(window_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&subItem));
+    }
+    return row;
+}
+
 bool ListView::SetSubItem(int row, int column, const std::wstring& text) {
     LVITEMW item{};
     item.iSubItem = column;
@@ -102,20 +138,20 @@ int ListView::RowImage(int row) const {
     return item.iImage;
 }
 
-LPARAM ListView::RowData(int row) const {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageW(window_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return item.lParam;
-}
-
 void ListView::DeleteAllRows() { ListView_DeleteAllItems(window_); }
 
-bool ListView::SortRows(PFNLVCOMPARE compare, LPARAM context) {
-    return SendMessageW(window_, LVM_SORTITEMS, static_cast<WPARAM>(context), reinterpret_cast<LPARAM>(compare)) !=
-           FALSE;
+void ListView::DeleteRowsFrom(int row) {
+    if (row <= 0) {
+        DeleteAllRows();
+        return;
+    }
+    // From the end, so that no row moves up before it goes.
+    for (int last = RowCount() - 1; last >= row; --last) ListView_DeleteItem(window_, last);
 }
+
+void ListView::ClearSelection() { ListView_SetItemState(window_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED); }
+
+int ListView::TopRow() const { return ListView_GetTopIndex(window_); }
 
 void ListView::ShowSortArrow(int column, bool ascending) {
     const HWND header = ListView_GetHeader(window_);
@@ -137,6 +173,8 @@ void ListView::SelectRow(int row) {
 }
 
 int ListView::SelectedRow() const { return ListView_GetNextItem(window_, -1, LVNI_SELECTED); }
+void ListView::FocusRow(int row) { ListView_SetItemState(window_, row, LVIS_FOCUSED, LVIS_FOCUSED); }
+int ListView::FocusedRow() const { return ListView_GetNextItem(window_, -1, LVNI_FOCUSED); }
 void ListView::EnsureVisible(int row) { ListView_EnsureVisible(window_, row, FALSE); }
 
 int ListView::StringWidth(const std::wstring& text) const {

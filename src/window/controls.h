@@ -16,6 +16,18 @@ std::wstring WindowText(HWND window);
 // the whole control, frame and scroll bars included, painted once.
 void StopDrawing(HWND control);
 void DrawAgain(HWND control);
+// Gives the visible bit back and paints nothing: what needs painting again
+// is then the caller's to invalidate.
+void DrawAgainUnpainted(HWND control);
+
+// What one scroll bar of a window shows. A hidden bar shows nothing, so its
+// numbers are left at zero; two equal looks draw the same pixels.
+struct ScrollBarLook {
+    bool shown = false;
+    int min = 0, max = 0, page = 0, position = 0;
+    bool operator==(const ScrollBarLook&) const = default;
+};
+ScrollBarLook ScrollBarLookOf(HWND window, int bar);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 
 class ListView {
@@ -39,19 +51,26 @@ public:
     // Inserts a row at the given position (the end when past it) and returns its index, or -1.
     int InsertRow(int position, const std::wstring& text, int image, LPARAM data);
     int AddRow(const std::wstring& text) { return InsertRow(RowCount(), text, I_IMAGENONE, 0); }
+    // Inserts a row whose texts, in every column, and icon the list asks its
+    // parent for (LVN_GETDISPINFO) whenever it needs them.
+    int InsertCallbackRow(int position);
     bool SetSubItem(int row, int column, const std::wstring& text);
     int RowCount() const;
     std::wstring RowText(int row, int column = 0) const;
     int RowImage(int row) const;
-    LPARAM RowData(int row) const;
     void DeleteAllRows();
-    // Orders the rows by a comparison of their data values.
-    bool SortRows(PFNLVCOMPARE compare, LPARAM context);
+    // Deletes the rows from this one to the end.
+    void DeleteRowsFrom(int row);
+    // No row selected or focused afterwards.
+    void ClearSelection();
+    int TopRow() const;
     // The header's sort arrow on one column, pointing up or down, and on no
     // other column; no arrow at all for a column below 0.
     void ShowSortArrow(int column, bool ascending);
     void SelectRow(int row);
     int SelectedRow() const;
+    void FocusRow(int row);
+    int FocusedRow() const;
     void EnsureVisible(int row);
     int StringWidth(const std::wstring& text) const;
     HFONT Font() const;

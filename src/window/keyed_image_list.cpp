@@ -37,9 +37,18 @@ UniqueBitmap KeyedImageList::PictureOf(const std::wstring& key) const {
     UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
     if (!picture || !dc) return {};
     SelectedObject selected(dc.get(), picture.get());
-    UniqueBrush mask(CreateSolidBrush(kMaskColour));
-    const RECT all{0, 0, width_, height_};
-    FillRect(dc.get(), &all, mask.get());
-    ImageList_Draw(list_.get(), *index, dc.get(), 0, 0, ILD_TRANSPARENT);
+    DrawPicture(key, dc.get());
     return picture;
+}
+
+bool KeyedImageList::DrawPicture(const std::wstring& key, HDC dc) const {
+    const auto index = IndexOf(key);
+    if (!index) return false;
+    // The mask colour under the transparent pixels gives them back as they were added.
+    const HGDIOBJ brushBefore = SelectObject(dc, GetStockObject(DC_BRUSH));
+    const COLORREF colourBefore = SetDCBrushColor(dc, kMaskColour);
+    PatBlt(dc, 0, 0, width_, height_, PATCOPY);
+    SetDCBrushColor(dc, colourBefore);
+    SelectObject(dc, brushBefore);
+    return ImageList_Draw(list_.get(), *index, dc, 0, 0, ILD_TRANSPARENT) != FALSE;
 }

@@ -28,6 +28,9 @@ public:
     // The picture stored under the key, as it was added: the transparent
     // pixels come back as the mask colour. Empty when no image bears the key.
     UniqueBitmap PictureOf(const std::wstring& key) const;
+    // Draws that same picture at the top left of a DC. Returns false, and
+    // draws nothing, when no image bears the key.
+    bool DrawPicture(const std::wstring& key, HDC dc) const;
 
 private:
     UniqueImageList list_;

@@ -317,6 +317,10 @@ LRESULT MainWindow::OnFileListNotify(const NMHDR& header) {
     case LVN_COLUMNCLICK:
         OnFileListColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         break;
+    case LVN_GETDISPINFOW:
+        // The list hands over the item it wants filled in.
+        OnFileListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        break;
     }
     return 0;
 }

@@ -14,10 +14,10 @@
 #include "unique_handle.h"
 #include "window/column_fitter.h"
 #include "window/controls.h"
+#include "window/file_list_rows.h"
 #include "window/keyed_image_list.h"
 #include "window/picture_box.h"
 #include "window/scan_repaint_cadence.h"
-#include "window/row_sort_keys.h"
 
 class MainWindow final : private scan::ScanTarget, private details::DetailsTarget {
 public:
@@ -100,7 +100,10 @@ private:
     // Sorting (main_window_sorting.cpp).
     void OnFileListColumnClick(int column);
     void SortFileList();
-    int FileListInsertPosition(LPARAM row) const;
+    std::optional<FileListRows::Order> FileListOrder() const;
+
+    // What lvwFile shows of a row, which it asks for as it needs it (main_window_rows.cpp).
+    void OnFileListDisplayInfo(NMLVDISPINFOW& request) const;
 
     // What the scan needs of the window (main_window_scan.cpp).
     void ClearExtensions() override;
@@ -139,17 +142,17 @@ private:
     SharedFields fields_;
     bool scanning_ = false;
     bool keyboardMove_ = false;  // lvwFile is handling a key press
+    int verbRowsFilled_ = 0;     // rows of ListView1 that hold the verbs being shown
     bool busyPointer_ = false;
     ColumnFitter fileListFitter_;
-    int nextRowId_ = 0;
     std::function<void()> scanYieldHook_;
     ScanRepaintCadence* scanRepaint_ = nullptr;  // while a scan runs
 
     // Sort state of lvwFile: the column clicked last, and the list's sort
-    // settings, which outlive a rescan. Rows are ordered by their sort keys.
+    // settings, which outlive a rescan.
     LONG lSortCol = 0;
     SHORT SortKey = 0;   // 0 the extension column, 1 the type-name column
     LONG SortOrder = 0;  // 0 ascending, 1 descending
     bool Sorted = false;
-    RowSortKeys fileListSortKeys_;
+    FileListRows fileListRows_;  // what lvwFile shows, in its order
 };

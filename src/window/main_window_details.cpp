@@ -1,4 +1,5 @@
 // The window's side of the type details.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -12,30 +13,77 @@ constexpr UINT_PTR kKeyWatchId = 1;
 // half-way, and has it repaint once at the end. The list view's own switch
 // stops only its rows; its scroll bars would still be drawn at once, each
 // time the refill changes them, so it also draws nothing at all until then.
+// At the end the rows are painted again, and the frame with its scroll bars
+// and the header only when the refill changed them or they were waiting to
+// be painted anyway. Themed, those two cost several times what the rows do,
+// and a refill mostly leaves them as they were.
 class RedrawPause {
 public:
-    explicit RedrawPause(HWND list) : list_(list) {
-        SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-        controls::StopDrawing(list_);
+    explicit RedrawPause(const controls::ListView& list)
+        : list_(list), before_(ChromeOf(list)), paintWaiting_(PaintWaiting(list.hwnd())) {
+        SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
+        controls::StopDrawing(list_.hwnd());
     }
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
     ~RedrawPause() {
-        SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-        controls::DrawAgain(list_);
+        const HWND list = list_.hwnd();
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        if (paintWaiting_ || ChromeOf(list_) != before_) {
+            controls::DrawAgain(list);
+            return;
+        }
+        controls::DrawAgainUnpainted(list);
+        // The scroll bars the refill set again look as they did, so what is
+        // on screen of them is right; the list marks its frame all the same.
+        RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+        const RECT rows = RowsArea(list);
+        RedrawWindow(list, &rows, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
     }
 
 private:
-    HWND list_;
+    // The parts of a list around its rows.
+    struct Chrome {
+        controls::ScrollBarLook horizontal, vertical;
+        std::vector<int> columnWidths;
+        bool operator==(const Chrome&) const = default;
+    };
+
+    static Chrome ChromeOf(const controls::ListView& list) {
+        Chrome chrome{controls::ScrollBarLookOf(list.hwnd(), SB_HORZ), controls::ScrollBarLookOf(list.hwnd(), SB_VERT),
+                      {}};
+        for (int column = 0; column < list.ColumnCount(); ++column) chrome.columnWidths.push_back(list.ColumnWidth(column));
+        return chrome;
+    }
+
+    // The client area below the header.
+    static RECT RowsArea(HWND list) {
+        RECT area{};
+        GetClientRect(list, &area);
+        const HWND header = ListView_GetHeader(list);
+        RECT headerPlace{};
+        if (header && IsWindowVisible(header) && GetWindowRect(header, &headerPlace))
+            area.top = std::min(area.bottom, area.top + (headerPlace.bottom - headerPlace.top));
+        return area;
+    }
+
+    // Stopping the drawing throws away what was waiting to be painted, such
+    // as a part just uncovered; only a full repaint at the end brings it back.
+    static bool PaintWaiting(HWND list) {
+        const HWND header = ListView_GetHeader(list);
+        return GetUpdateRect(list, nullptr, FALSE) || (header && GetUpdateRect(header, nullptr, FALSE));
+    }
+
+    const controls::ListView& list_;
+    Chrome before_;
+    bool paintWaiting_;
 };
 
 // One icon on its way from an image list through a hidden box to the box the
 // user sees. Where no image bears the key, the shown box gets its own empty
 // background rather than whatever the hidden box held before.
 void PassIcon(const KeyedImageList& images, const std::wstring& imageKey, PictureBox& hidden, PictureBox& shown) {
-    const UniqueBitmap picture = images.PictureOf(imageKey);
-    hidden.SetPicture(picture.get());
-    if (picture)
+    if (images.DrawPicture(imageKey, hidden.Clear()))
         shown.SetPicture(hidden);
     else
         shown.SetPicture(nullptr);
@@ -71,8 +119,16 @@ void MainWindow::RecordRow(int row) {
     fields_.sTypeName = lvwFile.RowText(row, 1);
 }
 
+// The verb list keeps the rows it has and takes the new verbs into them,
+// inserting or deleting only the difference. Emptied, the list would measure
+// its rows and set its scroll bars all over again on the next paint, which
+// costs several times what painting the rows does.
 void MainWindow::ShowTypeDetails() {
-    const RedrawPause pause(ListView1.hwnd());
+    const RedrawPause pause(ListView1);
+    struct TrimVerbRows {
+        MainWindow& window;
+        ~TrimVerbRows() { window.ListView1.DeleteRowsFrom(window.verbRowsFilled_); }
+    } trim{*this};
     details::ShowTypeDetails(*this, fields_);
 }
 
@@ -101,7 +157,13 @@ LRESULT CALLBACK MainWindow::FileListKeyWatch(HWND list, UINT message, WPARAM wP
     return DefSubclassProc(list, message, wParam, lParam);
 }
 
-void MainWindow::ClearVerbs() { ListView1.DeleteAllRows(); }
+// The rows stay until the new verbs have been written over them; what the
+// user had selected or scrolled to belonged to the extension shown before.
+void MainWindow::ClearVerbs() {
+    verbRowsFilled_ = 0;
+    ListView1.ClearSelection();
+    if (ListView1.TopRow() > 0) ListView1.EnsureVisible(0);
+}
 
 void MainWindow::SetDetailText(details::DetailText box, const std::wstring& text) {
     using details::DetailText;
@@ -133,8 +195,16 @@ void MainWindow::SetVerbColumnWidth(details::VerbColumn column, float width) {
 }
 
 void MainWindow::AddVerbRow(const std::wstring& caption, const std::wstring& command) {
-    const int row = ListView1.AddRow(caption);
-    if (row >= 0) ListView1.SetSubItem(row, 1, command);
+    int row = -1;
+    if (verbRowsFilled_ < ListView1.RowCount()) {
+        row = verbRowsFilled_;
+        ListView1.SetSubItem(row, 0, caption);
+    } else {
+        row = ListView1.AddRow(caption);
+    }
+    if (row < 0) return;
+    ListView1.SetSubItem(row, 1, command);
+    ++verbRowsFilled_;
 }
 
 void MainWindow::ShowIcons(const std::wstring& imageKey) {

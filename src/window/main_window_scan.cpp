@@ -26,8 +26,7 @@ void MainWindow::ClearExtensions() {
     ImageList1.Clear();
     ImageList2.Clear();
     fileListFitter_.Reset();
-    fileListSortKeys_.Clear();
-    nextRowId_ = 0;
+    fileListRows_.Clear();
 }
 
 void MainWindow::SetBusyPointer(bool busy) {
@@ -94,10 +93,9 @@ void MainWindow::StoreIcons(const std::wstring& imageKey) {
 void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
                                  const std::wstring& typeName) {
     const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
-    const LPARAM id = nextRowId_++;
-    fileListSortKeys_.Add(id, extension, typeName);
-    const int row = lvwFile.InsertRow(FileListInsertPosition(id), extension, image, id);
-    if (row >= 0) lvwFile.SetSubItem(row, 1, typeName);
+    const int position = fileListRows_.Add({extension, typeName, image}, FileListOrder());
+    // The list and the rows must agree position for position.
+    if (lvwFile.InsertCallbackRow(position) != position) fileListRows_.RemoveAt(position);
 }
 
 void MainWindow::SelectAndRevealLastRow() {

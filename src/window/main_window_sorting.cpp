@@ -1,25 +1,6 @@
 // Sorting the extension list by a clicked column.
 #include "window/main_window.h"
 
-namespace {
-
-struct SortContext {
-    const RowSortKeys* keys;
-    int column;
-    RowSortKeys::Direction direction;
-};
-
-RowSortKeys::Direction DirectionOf(LONG sortOrder) {
-    return sortOrder == 0 ? RowSortKeys::Direction::Ascending : RowSortKeys::Direction::Descending;
-}
-
-int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
-    const auto& sort = *reinterpret_cast<const SortContext*>(context);
-    return sort.keys->Compare(a, b, sort.column, sort.direction);
-}
-
-}  // namespace
-
 // A click on a header sorts the list by that column; a click on the header
 // of the column it is already keyed by reverses the order, even before the
 // list was first sorted.
@@ -38,25 +19,23 @@ void MainWindow::OnFileListColumnClick(int column) {
 // Orders the rows by the sort settings and shows the order in the header.
 // Once sorting is on, nothing switches it off again.
 void MainWindow::SortFileList() {
-    SortContext context{&fileListSortKeys_, SortKey, DirectionOf(SortOrder)};
-    lvwFile.SortRows(CompareRows, reinterpret_cast<LPARAM>(&context));
+    // The list keeps its selection and focus by position; they must stay on
+    // the rows the user sees them on, wherever those rows move.
+    const int selected = fileListRows_.IdAt(lvwFile.SelectedRow());
+    const int focused = fileListRows_.IdAt(lvwFile.FocusedRow());
+    if (const auto order = FileListOrder()) fileListRows_.Sort(*order);
+    // Selecting one row of a single-selection list deselects the other, and
+    // visits only that one; a deselection of every row would visit them all.
+    if (selected >= 0) lvwFile.SelectRow(fileListRows_.PositionOf(selected));
+    if (focused >= 0 && focused != selected) lvwFile.FocusRow(fileListRows_.PositionOf(focused));
+    lvwFile.Redraw();
     lvwFile.ShowSortArrow(SortKey, SortOrder == 0);
 }
 
-// Where a new row goes: at the end while the list is unsorted, otherwise at
-// its place in the order, found by halving so that a long scan stays fast.
-int MainWindow::FileListInsertPosition(LPARAM row) const {
-    int low = 0;
-    int high = lvwFile.RowCount();
-    if (!Sorted) return high;
-    const RowSortKeys::Direction direction = DirectionOf(SortOrder);
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (fileListSortKeys_.Compare(lvwFile.RowData(middle), row, SortKey, direction) < 0) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
+// The order new rows are kept in: none while the list is unsorted, so that
+// they go to the end.
+std::optional<FileListRows::Order> MainWindow::FileListOrder() const {
+    if (!Sorted) return std::nullopt;
+    return FileListRows::Order{SortKey, SortOrder == 0 ? RowSortKeys::Direction::Ascending
+                                                       : RowSortKeys::Direction::Descending};
 }

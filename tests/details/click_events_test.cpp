@@ -144,15 +144,9 @@ TEST_F(ClickEventsTest, AKeyThatDoesNotMoveTheSelectionShowsNothing) {
 }
 
 TEST_F(ClickEventsTest, DetailsFollowTheClickedRowAfterTheListIsReordered) {
-    // The list orders its rows itself, here by type name, descending.
-    ListView_SortItemsEx(
-        f.window.FileList(),
-        [](LPARAM first, LPARAM second, LPARAM list) -> int {
-            const std::wstring a = WindowFixture::Cell(reinterpret_cast<HWND>(list), static_cast<int>(first), 1);
-            const std::wstring b = WindowFixture::Cell(reinterpret_cast<HWND>(list), static_cast<int>(second), 1);
-            return b.compare(a);
-        },
-        reinterpret_cast<LPARAM>(f.window.FileList()));
+    // Reordered by type name, descending: two clicks on that header.
+    f.window.ClickFileListHeader(1);
+    f.window.ClickFileListHeader(1);
     ASSERT_EQ(WindowFixture::Cell(f.window.FileList(), 0, 0), L"gamma");
     for (int row : {0, 1, 2}) {
         f.window.ClickRow(row);

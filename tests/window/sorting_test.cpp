@@ -288,4 +288,60 @@ TEST_F(SortingTest, ClickingARowAfterSortingShowsThatRow) {
     }
 }
 
+// The selection and the focus stay on the row the user chose, and each row
+// keeps its own icon, wherever sorting moves them.
+TEST_F(SortingTest, SelectionFocusAndIconsMoveWithTheirRows) {
+    Scan();
+    const auto rowOf = [&](const std::wstring& extension) {
+        const std::vector<std::wstring> extensions = WindowFixture::ColumnTexts(List(), 0);
+        return static_cast<int>(std::find(extensions.begin(), extensions.end(), extension) - extensions.begin());
+    };
+    const int start = rowOf(L"DELTA");
+    const RECT rect = WindowFixture::RowRect(List(), start);
+    WindowFixture::RealClick(List(), {rect.left + 6, (rect.top + rect.bottom) / 2});
+    ASSERT_EQ(WindowFixture::SelectedRow(List()), start);
+    for (int column : {kTypeColumn, kTypeColumn, kExtensionColumn, kExtensionColumn}) {
+        SCOPED_TRACE(column);
+        ClickHeader(column);
+        const int selected = WindowFixture::SelectedRow(List());
+        EXPECT_EQ(WindowFixture::Cell(List(), selected, 0), L"DELTA");
+        EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), selected);
+        EXPECT_EQ(ListView_GetSelectedCount(List()), 1u);
+        for (int row = 0; row < WindowFixture::RowCount(List()); ++row) {
+            const std::wstring key = L"#" + WindowFixture::Cell(List(), row, 0) + L"#";
+            EXPECT_EQ(controls::ListView(List()).RowImage(row), window->window().smallImages().IndexOf(key));
+        }
+    }
+}
+
+// Keys move through the rows in their sorted order, and typing the start of
+// an extension finds its row there, whatever its case.
+TEST_F(SortingTest, KeyboardMovesFollowTheSortedOrder) {
+    Scan();
+    ClickHeader(kExtensionColumn);  // descending: hotel golf foxtrot echo DELTA charlie Bravo alpha
+    const auto press = [&](WORD key) {
+        // Letters typed in quick succession make one search text; these are
+        // meant as separate searches.
+        if (key >= 'A' && key <= 'Z') Sleep(600);
+        const UINT scanCode = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+        PostMessageW(List(), WM_KEYDOWN, key, MAKELPARAM(1, scanCode));
+        PostMessageW(List(), WM_KEYUP, key, MAKELPARAM(1, scanCode | KF_UP | KF_REPEAT));
+        WindowFixture::Pump();
+    };
+    struct Step {
+        WORD key;
+        const wchar_t* row;
+    };
+    // The scan left its last row, hotel, selected; sorting took it to the top.
+    const Step steps[] = {{VK_END, L"alpha"},   {VK_HOME, L"hotel"}, {VK_DOWN, L"golf"},   {'D', L"DELTA"},
+                          {VK_DOWN, L"charlie"}, {'B', L"Bravo"},     {VK_END, L"alpha"}, {'H', L"hotel"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key);
+        press(step.key);
+        const int selected = WindowFixture::SelectedRow(List());
+        EXPECT_EQ(WindowFixture::Cell(List(), selected, 0), step.row);
+        EXPECT_EQ(window->Text(control_id::kExtensionText), std::wstring(L".") + step.row);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,51 @@
+#include "window/file_list_rows.h"
+
+#include <algorithm>
+
+void FileListRows::Clear() {
+    rows_.clear();
+    order_.clear();
+    keys_.Clear();
+}
+
+int FileListRows::Add(Row row, const std::optional<Order>& order) {
+    const int id = static_cast<int>(rows_.size());
+    keys_.Add(id, row.extension, row.typeName);
+    rows_.push_back(std::move(row));
+    auto place = order_.end();
+    if (order) {
+        // Halving keeps a long scan into a sorted list fast.
+        place = std::lower_bound(order_.begin(), order_.end(), id, [&](int shown, int added) {
+            return keys_.Compare(shown, added, order->column, order->direction) < 0;
+        });
+    }
+    const auto inserted = order_.insert(place, id);
+    return static_cast<int>(inserted - order_.begin());
+}
+
+void FileListRows::RemoveAt(int position) {
+    if (position >= 0 && position < Count()) order_.erase(order_.begin() + position);
+}
+
+const FileListRows::Row* FileListRows::At(int position) const {
+    const int id = IdAt(position);
+    return id < 0 ? nullptr : &rows_[static_cast<std::size_t>(id)];
+}
+
+int FileListRows::IdAt(int position) const {
+    if (position < 0 || position >= Count()) return -1;
+    return order_[static_cast<std::size_t>(position)];
+}
+
+int FileListRows::PositionOf(int id) const {
+    if (id < 0) return -1;
+    const auto found = std::find(order_.begin(), order_.end(), id);
+    return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
+}
+
+void FileListRows::Sort(const Order& order) {
+    // The comparison ends with the order of adding, so it never calls two
+    // rows equal and a plain sort gives one order for every run.
+    std::sort(order_.begin(), order_.end(),
+              [&](int a, int b) { return keys_.Compare(a, b, order.column, order.direction) < 0; });
+}

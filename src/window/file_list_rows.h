@@ -1,0 +1,49 @@
+#pragma once
+// The rows of the extension list, kept by the window in the order the list
+// shows them. The list holds a placeholder per row and asks for a row's
+// texts and icon by its position when it needs them, so a header click
+// reorders plain numbers here instead of having the control move every row.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/row_sort_keys.h"
+
+class FileListRows {
+public:
+    struct Row {
+        std::wstring extension;
+        std::wstring typeName;
+        int image = -1;
+    };
+    struct Order {
+        int column = 0;  // 0 the extension, 1 the type name
+        RowSortKeys::Direction direction = RowSortKeys::Direction::Ascending;
+    };
+
+    void Clear();
+    int Count() const { return static_cast<int>(order_.size()); }
+
+    // Adds a row at the end, or at its place when the rows are kept in an
+    // order, and returns the position it was given.
+    int Add(Row row, const std::optional<Order>& order);
+
+    // Takes the row at a position out of the order shown.
+    void RemoveAt(int position);
+
+    // The row shown at a position, or nullptr past the ends.
+    const Row* At(int position) const;
+    // The row's number in the order the rows were added, which stays with
+    // it through every ordering; -1 past the ends.
+    int IdAt(int position) const;
+    // Where the row with this number is shown; -1 if nowhere.
+    int PositionOf(int id) const;
+
+    // Orders the rows; the same rows always come out in the same order.
+    void Sort(const Order& order);
+
+private:
+    std::vector<Row> rows_;   // by the order they were added in
+    std::vector<int> order_;  // their numbers, in the order shown
+    RowSortKeys keys_;
+};
