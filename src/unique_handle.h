@@ -41,6 +41,7 @@ inline void Window(HWND window) { DestroyWindow(window); }
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
 using UniqueBrush = UniqueHandle<HBRUSH, handle_close::Gdi>;
+using UniqueRegion = UniqueHandle<HRGN, handle_close::Gdi>;
 using UniqueFont = UniqueHandle<HFONT, handle_close::Gdi>;
 using UniqueMemoryDc = UniqueHandle<HDC, handle_close::Dc>;
 using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;

@@ -153,6 +153,14 @@ void ListView::ClearSelection() { ListView_SetItemState(window_, -1, 0, LVIS_SEL
 
 int ListView::TopRow() const { return ListView_GetTopIndex(window_); }
 
+void ListView::ScrollToTopRow(int row) {
+    const int rows = row - TopRow();
+    RECT first{};
+    if (rows == 0 || !ListView_GetItemRect(window_, 0, &first, LVIR_BOUNDS)) return;
+    // A report view scrolls by whole rows, given in pixels.
+    ListView_Scroll(window_, 0, rows * (first.bottom - first.top));
+}
+
 void ListView::ShowSortArrow(int column, bool ascending) {
     const HWND header = ListView_GetHeader(window_);
     const int count = header ? Header_GetItemCount(header) : 0;
@@ -175,6 +183,7 @@ void ListView::SelectRow(int row) {
 int ListView::SelectedRow() const { return ListView_GetNextItem(window_, -1, LVNI_SELECTED); }
 void ListView::FocusRow(int row) { ListView_SetItemState(window_, row, LVIS_FOCUSED, LVIS_FOCUSED); }
 int ListView::FocusedRow() const { return ListView_GetNextItem(window_, -1, LVNI_FOCUSED); }
+bool ListView::IsRowSelected(int row) const { return (ListView_GetItemState(window_, row, LVIS_SELECTED) & LVIS_SELECTED) != 0; }
 void ListView::EnsureVisible(int row) { ListView_EnsureVisible(window_, row, FALSE); }
 
 int ListView::StringWidth(const std::wstring& text) const {

@@ -64,6 +64,8 @@ public:
     // No row selected or focused afterwards.
     void ClearSelection();
     int TopRow() const;
+    // Scrolls the rows so that this one is the top row shown, as far as the rows allow.
+    void ScrollToTopRow(int row);
     // The header's sort arrow on one column, pointing up or down, and on no
     // other column; no arrow at all for a column below 0.
     void ShowSortArrow(int column, bool ascending);
@@ -71,6 +73,7 @@ public:
     int SelectedRow() const;
     void FocusRow(int row);
     int FocusedRow() const;
+    bool IsRowSelected(int row) const;
     void EnsureVisible(int row);
     int StringWidth(const std::wstring& text) const;
     HFONT Font() const;

@@ -46,6 +46,5 @@ int FileListRows::PositionOf(int id) const {
 void FileListRows::Sort(const Order& order) {
     // The comparison ends with the order of adding, so it never calls two
     // rows equal and a plain sort gives one order for every run.
-    std::sort(order_.begin(), order_.end(),
-              [&](int a, int b) { return keys_.Compare(a, b, order.column, order.direction) < 0; });
+    keys_.Sort(order_, order.column, order.direction);
 }

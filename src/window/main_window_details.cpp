@@ -1,83 +1,13 @@
 // The window's side of the type details.
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "window/main_window.h"
+#include "window/redraw_pause.h"
 
 namespace {
 
 constexpr UINT_PTR kKeyWatchId = 1;
-
-// Stops a list from repainting for one scope, so that a refill is never seen
-// half-way, and has it repaint once at the end. The list view's own switch
-// stops only its rows; its scroll bars would still be drawn at once, each
-// time the refill changes them, so it also draws nothing at all until then.
-// At the end the rows are painted again, and the frame with its scroll bars
-// and the header only when the refill changed them or they were waiting to
-// be painted anyway. Themed, those two cost several times what the rows do,
-// and a refill mostly leaves them as they were.
-class RedrawPause {
-public:
-    explicit RedrawPause(const controls::ListView& list)
-        : list_(list), before_(ChromeOf(list)), paintWaiting_(PaintWaiting(list.hwnd())) {
-        SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
-        controls::StopDrawing(list_.hwnd());
-    }
-    RedrawPause(const RedrawPause&) = delete;
-    RedrawPause& operator=(const RedrawPause&) = delete;
-    ~RedrawPause() {
-        const HWND list = list_.hwnd();
-        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-        if (paintWaiting_ || ChromeOf(list_) != before_) {
-            controls::DrawAgain(list);
-            return;
-        }
-        controls::DrawAgainUnpainted(list);
-        // The scroll bars the refill set again look as they did, so what is
-        // on screen of them is right; the list marks its frame all the same.
-        RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
-        const RECT rows = RowsArea(list);
-        RedrawWindow(list, &rows, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
-    }
-
-private:
-    // The parts of a list around its rows.
-    struct Chrome {
-        controls::ScrollBarLook horizontal, vertical;
-        std::vector<int> columnWidths;
-        bool operator==(const Chrome&) const = default;
-    };
-
-    static Chrome ChromeOf(const controls::ListView& list) {
-        Chrome chrome{controls::ScrollBarLookOf(list.hwnd(), SB_HORZ), controls::ScrollBarLookOf(list.hwnd(), SB_VERT),
-                      {}};
-        for (int column = 0; column < list.ColumnCount(); ++column) chrome.columnWidths.push_back(list.ColumnWidth(column));
-        return chrome;
-    }
-
-    // The client area below the header.
-    static RECT RowsArea(HWND list) {
-        RECT area{};
-        GetClientRect(list, &area);
-        const HWND header = ListView_GetHeader(list);
-        RECT headerPlace{};
-        if (header && IsWindowVisible(header) && GetWindowRect(header, &headerPlace))
-            area.top = std::min(area.bottom, area.top + (headerPlace.bottom - headerPlace.top));
-        return area;
-    }
-
-    // Stopping the drawing throws away what was waiting to be painted, such
-    // as a part just uncovered; only a full repaint at the end brings it back.
-    static bool PaintWaiting(HWND list) {
-        const HWND header = ListView_GetHeader(list);
-        return GetUpdateRect(list, nullptr, FALSE) || (header && GetUpdateRect(header, nullptr, FALSE));
-    }
-
-    const controls::ListView& list_;
-    Chrome before_;
-    bool paintWaiting_;
-};
 
 // One icon on its way from an image list through a hidden box to the box the
 // user sees. Where no image bears the key, the shown box gets its own empty

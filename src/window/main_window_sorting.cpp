@@ -1,5 +1,19 @@
 // Sorting the extension list by a clicked column.
 #include "window/main_window.h"
+#include "window/redraw_pause.h"
+
+namespace {
+
+// The selected row of a single-selection list. It is nearly always the
+// focused one, which the list finds at once; a search for the selected row
+// goes through every row before it.
+int SelectedRowOf(const controls::ListView& list) {
+    const int focused = list.FocusedRow();
+    if (focused >= 0 && list.IsRowSelected(focused)) return focused;
+    return list.SelectedRow();
+}
+
+}  // namespace
 
 // A click on a header sorts the list by that column; a click on the header
 // of the column it is already keyed by reverses the order, even before the
@@ -21,14 +35,20 @@ void MainWindow::OnFileListColumnClick(int column) {
 void MainWindow::SortFileList() {
     // The list keeps its selection and focus by position; they must stay on
     // the rows the user sees them on, wherever those rows move.
-    const int selected = fileListRows_.IdAt(lvwFile.SelectedRow());
+    const int selected = fileListRows_.IdAt(SelectedRowOf(lvwFile));
     const int focused = fileListRows_.IdAt(lvwFile.FocusedRow());
-    if (const auto order = FileListOrder()) fileListRows_.Sort(*order);
-    // Selecting one row of a single-selection list deselects the other, and
-    // visits only that one; a deselection of every row would visit them all.
-    if (selected >= 0) lvwFile.SelectRow(fileListRows_.PositionOf(selected));
-    if (focused >= 0 && focused != selected) lvwFile.FocusRow(fileListRows_.PositionOf(focused));
-    lvwFile.Redraw();
+    {
+        const RedrawPause pause(lvwFile);
+        const int top = lvwFile.TopRow();
+        if (const auto order = FileListOrder()) fileListRows_.Sort(*order);
+        // Selecting one row of a single-selection list deselects the other, and
+        // visits only that one; a deselection of every row would visit them all.
+        if (selected >= 0) lvwFile.SelectRow(fileListRows_.PositionOf(selected));
+        if (focused >= 0 && focused != selected) lvwFile.FocusRow(fileListRows_.PositionOf(focused));
+        // Some list views scroll to a row that takes the focus. The list stays
+        // where the user had it, showing the rows now at those places.
+        lvwFile.ScrollToTopRow(top);
+    }
     lvwFile.ShowSortArrow(SortKey, SortOrder == 0);
 }
 

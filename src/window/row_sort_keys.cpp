@@ -1,5 +1,7 @@
 #include "window/row_sort_keys.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kCollation = LCMAP_SORTKEY | NORM_IGNORECASE;
@@ -38,6 +40,36 @@ void RowSortKeys::Add(LPARAM row, const std::wstring& extension, const std::wstr
 const RowSortKeys::Row* RowSortKeys::Find(LPARAM row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
     return &rows_[static_cast<std::size_t>(row)];
+}
+
+std::uint64_t RowSortKeys::KeyPrefix(int row, int column) const {
+    const Row* found = Find(row);
+    if (!found) return 0;
+    const std::string& key = column == 1 ? found->typeName : found->extension;
+    // Zero, the least byte, pads a short key: two prefixes that differ then
+    // order their keys as the whole keys do.
+    std::uint64_t prefix = 0;
+    for (std::size_t index = 0; index < sizeof prefix; ++index) {
+        const unsigned char byte = index < key.size() ? static_cast<unsigned char>(key[index]) : 0;
+        prefix = (prefix << 8) | byte;
+    }
+    return prefix;
+}
+
+void RowSortKeys::Sort(std::vector<int>& rows, int column, Direction direction) const {
+    struct Entry {
+        std::uint64_t prefix;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (const int row : rows) entries.push_back({KeyPrefix(row, column), row});
+    const bool descending = direction == Direction::Descending;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return descending ? a.prefix > b.prefix : a.prefix < b.prefix;
+        return Compare(a.row, b.row, column, direction) < 0;
+    });
+    for (std::size_t index = 0; index < rows.size(); ++index) rows[index] = entries[index].row;
 }
 
 int RowSortKeys::Compare(LPARAM a, LPARAM b, int column, Direction direction) const {

@@ -5,6 +5,7 @@
 // the list compares bytes instead of collating the same texts again.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,18 @@ public:
     // rows comes out the same. Descending is the exact reverse.
     int Compare(LPARAM a, LPARAM b, int column, Direction direction) const;
 
+    // Puts the rows into the order Compare gives.
+    void Sort(std::vector<int>& rows, int column, Direction direction) const;
+
 private:
     struct Row {
         std::string extension;  // collation key bytes
         std::string typeName;
     };
     const Row* Find(LPARAM row) const;
+    // The first bytes of a row's key for the column as one number, so that
+    // most comparisons are of two numbers held side by side.
+    std::uint64_t KeyPrefix(int row, int column) const;
 
     std::vector<Row> rows_;  // indexed by the row's data value
 };

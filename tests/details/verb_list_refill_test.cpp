@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "details_fixture.h"
+#include "support/screen_pixels.h"
 
 namespace {
 
@@ -46,47 +47,6 @@ void AddRegistrations(ClassRootFixture& root) {
                             L"\"C:\\Tools\\" + className + L".exe\" /" + r.commandWord + L" \"%1\"");
         }
     }
-}
-
-// The pixels of a window, frame included, as they are on screen now.
-std::vector<std::uint32_t> Pixels(HWND window) {
-    RECT place{};
-    GetWindowRect(window, &place);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC screen = GetWindowDC(window);
-    const HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HGDIOBJ before = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
-    SelectObject(memory, before);
-    DeleteDC(memory);
-    DeleteObject(copy);
-    ReleaseDC(window, screen);
-    return pixels;
-}
-
-std::vector<std::uint32_t> PixelsAfterFullRepaint(HWND window) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    return Pixels(window);
-}
-
-std::size_t DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size()) return a.size() > b.size() ? a.size() : b.size();
-    std::size_t differing = 0;
-    for (std::size_t index = 0; index < a.size(); ++index) differing += a[index] != b[index];
-    return differing;
 }
 
 enum class Before { Nothing, SelectSecondVerb, ScrollToLastVerb, UncoverTheList };
@@ -150,7 +110,7 @@ TEST_P(VerbListRefillTest, ShowsOnScreenWhatAFullRepaintDraws) {
     }
 
     f.window.ClickRow(c.to);
-    const std::vector<std::uint32_t> shown = Pixels(verbs);
+    const std::vector<std::uint32_t> shown = ScreenPixels(verbs);
 
     const Registration& to = kRegistrations[c.to];
     const Pane pane = f.ReadPane();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/class_root_fixture.h"
+#include "support/screen_pixels.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -341,6 +342,29 @@ TEST_F(SortingTest, KeyboardMovesFollowTheSortedOrder) {
         const int selected = WindowFixture::SelectedRow(List());
         EXPECT_EQ(WindowFixture::Cell(List(), selected, 0), step.row);
         EXPECT_EQ(window->Text(control_id::kExtensionText), std::wstring(L".") + step.row);
+    }
+}
+
+// A list longer than it shows: each click leaves it scrolled where the user
+// had it, whichever place the selected row moves to, and what it shows then
+// is what a full repaint draws, the header's arrow included.
+TEST_F(SortingTest, ALongListStaysWhereItWasScrolledAndShowsWhatAFullRepaintDraws) {
+    for (int number = 0; number < 90; ++number) {
+        // Names and type names in an order of their own, unlike the scan's.
+        const std::wstring name = L"n" + std::to_wstring(100 + (number * 37) % 90);
+        root.AddExtension(L"." + name, name + L"file", L"Type " + std::to_wstring(100 + (number * 53) % 90));
+    }
+    Scan();
+    const int top = ListView_GetTopIndex(List());
+    ASSERT_GT(top, 0) << "the scan shows its last row";
+    const std::wstring selected = WindowFixture::Cell(List(), WindowFixture::SelectedRow(List()), 0);
+    for (int column : {kTypeColumn, kExtensionColumn, kExtensionColumn, kTypeColumn}) {
+        SCOPED_TRACE(column);
+        ClickHeader(column);
+        EXPECT_EQ(ListView_GetTopIndex(List()), top);
+        EXPECT_EQ(WindowFixture::Cell(List(), WindowFixture::SelectedRow(List()), 0), selected);
+        const std::vector<std::uint32_t> shown = ScreenPixels(List());
+        EXPECT_EQ(DifferingPixels(shown, PixelsAfterFullRepaint(List())), 0u);
     }
 }
 
