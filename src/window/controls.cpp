@@ -89,7 +89,7 @@ int ListView::InsertRow(int position, const std::wstring& text, int image, LPARA
     return static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-int ListView::InsertCallbackRow(int position) {
+int ListView::InsertCallbackRow(int position, int columns) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = position;
@@ -97,7 +97,7 @@ int ListView::InsertCallbackRow(int position) {
     item.iImage = I_IMAGECALLBACK;
     const int row = static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     // A column without a text of its own would be asked for as the first one.
-    for (int column = 1; row >= 0 && column < ColumnCount(); ++column) {
+    for (int column = 1; row >= 0 && column < columns; ++column) {
         LVITEMW subItem{};
         subItem.iSubItem = column;
         subItem.pszText = LPSTR_TEXTCALLBACKW;

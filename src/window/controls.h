@@ -51,9 +51,9 @@ public:
     // Inserts a row at the given position (the end when past it) and returns its index, or -1.
     int InsertRow(int position, const std::wstring& text, int image, LPARAM data);
     int AddRow(const std::wstring& text) { return InsertRow(RowCount(), text, I_IMAGENONE, 0); }
-    // Inserts a row whose texts, in every column, and icon the list asks its
-    // parent for (LVN_GETDISPINFO) whenever it needs them.
-    int InsertCallbackRow(int position);
+    // Inserts a row whose texts, in each of the list's columns, and icon the
+    // list asks its parent for (LVN_GETDISPINFO) whenever it needs them.
+    int InsertCallbackRow(int position, int columns);
     bool SetSubItem(int row, int column, const std::wstring& text);
     int RowCount() const;
     std::wstring RowText(int row, int column = 0) const;

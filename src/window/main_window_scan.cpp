@@ -95,7 +95,8 @@ void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstri
     const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
     const int position = fileListRows_.Add({extension, typeName, image}, FileListOrder());
     // The list and the rows must agree position for position.
-    if (lvwFile.InsertCallbackRow(position) != position) fileListRows_.RemoveAt(position);
+    // The columns are known, so the scan does not ask the list for them per row.
+    if (lvwFile.InsertCallbackRow(position, kFileListColumns) != position) fileListRows_.RemoveAt(position);
 }
 
 void MainWindow::SelectAndRevealLastRow() {

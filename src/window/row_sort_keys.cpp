@@ -30,14 +30,14 @@ int CompareKeys(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void RowSortKeys::Add(LPARAM row, const std::wstring& extension, const std::wstring& typeName) {
+void RowSortKeys::Add(int row, const std::wstring& extension, const std::wstring& typeName) {
     if (row < 0) return;
     const auto index = static_cast<std::size_t>(row);
     if (index >= rows_.size()) rows_.resize(index + 1);
     rows_[index] = Row{CollationKey(extension), CollationKey(typeName)};
 }
 
-const RowSortKeys::Row* RowSortKeys::Find(LPARAM row) const {
+const RowSortKeys::Row* RowSortKeys::Find(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
     return &rows_[static_cast<std::size_t>(row)];
 }
@@ -72,7 +72,7 @@ void RowSortKeys::Sort(std::vector<int>& rows, int column, Direction direction) 
     for (std::size_t index = 0; index < rows.size(); ++index) rows[index] = entries[index].row;
 }
 
-int RowSortKeys::Compare(LPARAM a, LPARAM b, int column, Direction direction) const {
+int RowSortKeys::Compare(int a, int b, int column, Direction direction) const {
     int result = 0;
     const Row* first = Find(a);
     const Row* second = Find(b);

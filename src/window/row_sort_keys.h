@@ -1,8 +1,9 @@
 #pragma once
-// What the extension list is ordered by: for every row, keyed by the row's
-// data value, the collation keys of its two texts in the user's locale,
-// ignoring case. The keys are made once when a row is added, so ordering
-// the list compares bytes instead of collating the same texts again.
+// What the extension list is ordered by: for every row, keyed by its number
+// in the order the rows were added, the collation keys of its two texts in
+// the user's locale, ignoring case. The keys are made once when a row is
+// added, so ordering the list compares bytes instead of collating the same
+// texts again.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,14 +16,14 @@ public:
 
     // Forgets every row, for a list that has just been emptied.
     void Clear() { rows_.clear(); }
-    // Records a row's extension and type name under the row's data value.
-    void Add(LPARAM row, const std::wstring& extension, const std::wstring& typeName);
+    // Records a row's extension and type name under the row's number.
+    void Add(int row, const std::wstring& extension, const std::wstring& typeName);
 
     // Negative when row a comes before row b, positive when after. Rows are
     // ordered by the column's text; equal texts by the other column, then by
     // the order in which the rows were added, so every ordering of the same
     // rows comes out the same. Descending is the exact reverse.
-    int Compare(LPARAM a, LPARAM b, int column, Direction direction) const;
+    int Compare(int a, int b, int column, Direction direction) const;
 
     // Puts the rows into the order Compare gives.
     void Sort(std::vector<int>& rows, int column, Direction direction) const;
@@ -32,10 +33,10 @@ private:
         std::string extension;  // collation key bytes
         std::string typeName;
     };
-    const Row* Find(LPARAM row) const;
+    const Row* Find(int row) const;
     // The first bytes of a row's key for the column as one number, so that
     // most comparisons are of two numbers held side by side.
     std::uint64_t KeyPrefix(int row, int column) const;
 
-    std::vector<Row> rows_;  // indexed by the row's data value
+    std::vector<Row> rows_;  // indexed by the row's number
 };

@@ -40,7 +40,7 @@ const Texts kRows[] = {
 TEST(RowSortKeys, SortingGivesTheOrderOfTheFullComparison) {
     RowSortKeys keys;
     for (std::size_t row = 0; row < std::size(kRows); ++row)
-        keys.Add(static_cast<LPARAM>(row), kRows[row].extension, kRows[row].typeName);
+        keys.Add(static_cast<int>(row), kRows[row].extension, kRows[row].typeName);
     for (int column : {0, 1}) {
         for (auto direction : {RowSortKeys::Direction::Ascending, RowSortKeys::Direction::Descending}) {
             SCOPED_TRACE(testing::Message() << "column " << column << ", descending "
