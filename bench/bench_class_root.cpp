@@ -66,8 +66,7 @@ void BenchClassRoot::AddNumberedExtensions(int first, int last) {
     }
 }
 
-void BenchClassRoot::AddExtensionWithVerbs(const std::wstring& extension, const std::wstring& className,
-                                           int verbs) {
+void BenchClassRoot::AddExtensionWithVerbs(const std::wstring& extension, const std::wstring& className, int verbs) {
     HKEY extensionKey = Create(root_, extension);
     SetDefault(extensionKey, className);
     SetValue(extensionKey, L"Content Type", L"application/x-brisvane-bench");

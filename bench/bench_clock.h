@@ -44,7 +44,8 @@ inline MemoryFigures ProcessMemory() {
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return {};
     constexpr double kMiB = 1024.0 * 1024.0;
-    return {static_cast<double>(counters.WorkingSetSize) / kMiB, static_cast<double>(counters.PeakWorkingSetSize) / kMiB};
+    return {static_cast<double>(counters.WorkingSetSize) / kMiB,
+            static_cast<double>(counters.PeakWorkingSetSize) / kMiB};
 }
 
 }  // namespace bench

@@ -34,7 +34,7 @@ struct ScanFigures {
     int extensions = 0;
     double scanMs = 0, bareBeforeMs = 0, bareAfterMs = 0;
     double firstTenthUs = 0, lastTenthUs = 0;  // per extension, from the scan's own yields
-    double minimisedMs = 0;  // the same scan again with the window minimised, so nothing is painted
+    double minimisedMs = 0;                    // the same scan again with the window minimised, so nothing is painted
     bool endTextsRight = false;
     int rows = 0;
     bench::MemoryFigures memory;
@@ -151,16 +151,18 @@ void MeasureDetails(BenchClassRoot& root) {
         const bool paneFilled = window.Text(control_id::kExtensionText) == L"." + wide &&
                                 WindowFixture::RowCount(window.VerbList()) == c.verbs;
         if (!paneFilled) {
-            std::printf("details %d verbs: not measured, the pane does not show the clicked row on this build "
-                        "(bare read %.3f ms)\n",
-                        c.verbs, bench::Median(bare));
+            std::printf(
+                "details %d verbs: not measured, the pane does not show the clicked row on this build "
+                "(bare read %.3f ms)\n",
+                c.verbs, bench::Median(bare));
             continue;
         }
         const double median = bench::Median(shown);
-        std::printf("details %d verbs: click to shown %.3f ms median of %d (min %.3f), the pane alone %.3f ms, "
-                    "bare read %.3f ms, ratio %.2f",
-                    c.verbs, median, c.repeats, *std::min_element(shown.begin(), shown.end()), bench::Median(paneOnly),
-                    bench::Median(bare), median / bench::Median(bare));
+        std::printf(
+            "details %d verbs: click to shown %.3f ms median of %d (min %.3f), the pane alone %.3f ms, "
+            "bare read %.3f ms, ratio %.2f",
+            c.verbs, median, c.repeats, *std::min_element(shown.begin(), shown.end()), bench::Median(paneOnly),
+            bench::Median(bare), median / bench::Median(bare));
         if (c.verbs == 10) std::printf(", target < %.0f ms: %s", kDetailsTargetMs, Verdict(median < kDetailsTargetMs));
         std::printf("\n");
         std::fflush(stdout);
@@ -173,8 +175,8 @@ void MeasureSorting(WindowFixture& window) {
         int column;
         const char* what;
     };
-    for (const Click& click : {Click{1, "type name header"}, Click{0, "extension header"},
-                               Click{0, "extension header again"}}) {
+    for (const Click& click :
+         {Click{1, "type name header"}, Click{0, "extension header"}, Click{0, "extension header again"}}) {
         const std::wstring firstBefore = WindowFixture::Cell(list, 0, 0);
         const double ms = ClickHeaderMs(window, click.column);
         const std::wstring firstAfter = WindowFixture::Cell(list, 0, 0);
@@ -183,8 +185,8 @@ void MeasureSorting(WindowFixture& window) {
                         WindowFixture::RowCount(list), click.what, ms);
             continue;
         }
-        std::printf("sort %d rows, %s: %.1f ms, target < %.0f ms: %s\n", WindowFixture::RowCount(list), click.what,
-                    ms, kSortTargetMs, Verdict(ms < kSortTargetMs));
+        std::printf("sort %d rows, %s: %.1f ms, target < %.0f ms: %s\n", WindowFixture::RowCount(list), click.what, ms,
+                    kSortTargetMs, Verdict(ms < kSortTargetMs));
         std::fflush(stdout);
     }
 }

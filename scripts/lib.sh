@@ -10,6 +10,7 @@ BRISVANE_PACKAGES=(
   wine wine64
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei
+  clang-format
 )
 
 brisvane_install_missing() {

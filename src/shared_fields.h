@@ -9,10 +9,10 @@
 #include "registry/value_reader.h"
 
 struct SharedFields {
-    std::wstring sExtension;  // current extension, without its full stop
-    std::wstring sTypeName;   // its shell type name
-    std::wstring sImageKey;   // "#" + extension + "#"
-    LONG lEnumIndex = 0;      // 0-based subkey index of the running enumeration
+    std::wstring sExtension;            // current extension, without its full stop
+    std::wstring sTypeName;             // its shell type name
+    std::wstring sImageKey;             // "#" + extension + "#"
+    LONG lEnumIndex = 0;                // 0-based subkey index of the running enumeration
     registry::EnumBuffers enumBuffers;  // sKeyName, sKeyClass, ftLastWrite
     registry::ValueReader values;       // vRegValue, sRegText and the read state
 };

@@ -11,8 +11,7 @@ namespace scan {
 ShellFileInfo QueryShellFileInfo(const std::wstring& name, UINT flags) {
     const std::string ansiName = registry::ToAnsi(name);
     SHFILEINFOA record{};
-    const DWORD_PTR answer =
-        SHGetFileInfoA(ansiName.c_str(), FILE_ATTRIBUTE_NORMAL, &record, sizeof record, flags);
+    const DWORD_PTR answer = SHGetFileInfoA(ansiName.c_str(), FILE_ATTRIBUTE_NORMAL, &record, sizeof record, flags);
 
     ShellFileInfo info;
     info.imageList = reinterpret_cast<HIMAGELIST>(answer);

@@ -18,7 +18,7 @@ inline constexpr UINT kSmallIconQuery = 0x4615;
 struct ShellFileInfo {
     HIMAGELIST imageList = nullptr;  // the shell's system image list; never destroyed
     int iIcon = 0;
-    std::wstring szTypeName;         // the record's whole 80-byte field, converted back
+    std::wstring szTypeName;  // the record's whole 80-byte field, converted back
 };
 
 // One SHGetFileInfoA query on a cleared record, so that a failed query

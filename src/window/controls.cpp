@@ -123,8 +123,8 @@ std::wstring ListView::RowText(int row, int column) const {
         item.iSubItem = column;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
-        const auto copied = static_cast<std::size_t>(
-            SendMessageW(window_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        const auto copied =
+            static_cast<std::size_t>(SendMessageW(window_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
         if (copied + 1 < buffer.size() || buffer.size() >= (1u << 20)) return std::wstring(buffer.data(), copied);
         buffer.resize(buffer.size() * 4);
     }
@@ -183,7 +183,9 @@ void ListView::SelectRow(int row) {
 int ListView::SelectedRow() const { return ListView_GetNextItem(window_, -1, LVNI_SELECTED); }
 void ListView::FocusRow(int row) { ListView_SetItemState(window_, row, LVIS_FOCUSED, LVIS_FOCUSED); }
 int ListView::FocusedRow() const { return ListView_GetNextItem(window_, -1, LVNI_FOCUSED); }
-bool ListView::IsRowSelected(int row) const { return (ListView_GetItemState(window_, row, LVIS_SELECTED) & LVIS_SELECTED) != 0; }
+bool ListView::IsRowSelected(int row) const {
+    return (ListView_GetItemState(window_, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
 void ListView::EnsureVisible(int row) { ListView_EnsureVisible(window_, row, FALSE); }
 
 int ListView::StringWidth(const std::wstring& text) const {

@@ -101,7 +101,8 @@ bool MainWindow::CreateControls() {
     const DWORD textBox = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY;
     const DWORD groupBox = WS_VISIBLE | BS_GROUPBOX;
 
-    Frame1 = CreateChild(WC_BUTTONW, L"详细信息：", groupBox, 0, control_id::kDetailsFrame, ToPixels(kDetailsFrame, dpi));
+    Frame1 =
+        CreateChild(WC_BUTTONW, L"详细信息：", groupBox, 0, control_id::kDetailsFrame, ToPixels(kDetailsFrame, dpi));
     Text5 = CreateChild(WC_EDITW, L"", textBox, WS_EX_CLIENTEDGE, control_id::kDefaultVerbText,
                         ToPixels(Inside(kDetailsFrame, kDefaultVerbText), dpi));
     Text6 = CreateChild(WC_EDITW, L"", textBox, WS_EX_CLIENTEDGE, control_id::kTypeText,
@@ -175,15 +176,15 @@ void MainWindow::CreatePictureBoxes(int dpi) {
     using namespace layout;
     Frame4 = CreateChild(WC_BUTTONW, L"Frame4", WS_VISIBLE | BS_GROUPBOX, 0, control_id::kHiddenFrame,
                          ToPixels(kHiddenFrame, dpi));
-    pSmall.Create(window_, control_id::kSmallIconBox, ToPixels(Inside(kHiddenFrame, kSmallIconBox), dpi),
-                  COLOR_BTNFACE, false);
-    pLarge.Create(window_, control_id::kLargeIconBox, ToPixels(Inside(kHiddenFrame, kLargeIconBox), dpi),
-                  COLOR_BTNFACE, false);
+    pSmall.Create(window_, control_id::kSmallIconBox, ToPixels(Inside(kHiddenFrame, kSmallIconBox), dpi), COLOR_BTNFACE,
+                  false);
+    pLarge.Create(window_, control_id::kLargeIconBox, ToPixels(Inside(kHiddenFrame, kLargeIconBox), dpi), COLOR_BTNFACE,
+                  false);
     Picture2.Create(window_, control_id::kSmallIcon, ToPixels(Inside(kHiddenFrame, kSmallIcon), dpi), COLOR_BTNFACE,
                     true);
     const Twips iconFrame = Inside(kDetailsFrame, kIconFrame);
-    Frame3 = CreateChild(WC_BUTTONW, L"ICON", WS_VISIBLE | BS_GROUPBOX, 0, control_id::kIconFrame,
-                         ToPixels(iconFrame, dpi));
+    Frame3 =
+        CreateChild(WC_BUTTONW, L"ICON", WS_VISIBLE | BS_GROUPBOX, 0, control_id::kIconFrame, ToPixels(iconFrame, dpi));
     Picture1.Create(window_, control_id::kLargeIcon, ToPixels(Inside(iconFrame, kLargeIcon), dpi), COLOR_WINDOWTEXT,
                     true);
 }
@@ -215,9 +216,9 @@ bool MainWindow::CreateImageLists(int dpi) {
 }
 
 void MainWindow::CreateTooltip() {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               instance_, nullptr);
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     if (!tooltip_) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -281,17 +282,17 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        if (lParam == 0) OnCommand(LOWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_SETCURSOR:
-        if (OnSetCursor()) return TRUE;
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
+        case WM_COMMAND:
+            if (lParam == 0) OnCommand(LOWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_SETCURSOR:
+            if (OnSetCursor()) return TRUE;
+            break;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }
@@ -307,20 +308,20 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 
 LRESULT MainWindow::OnFileListNotify(const NMHDR& header) {
     switch (header.code) {
-    case NM_CLICK:
-    case NM_RCLICK:
-        OnFileListClick(reinterpret_cast<const NMITEMACTIVATE&>(header));
-        break;
-    case LVN_ITEMCHANGED:
-        OnFileListItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
-        break;
-    case LVN_COLUMNCLICK:
-        OnFileListColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
-        break;
-    case LVN_GETDISPINFOW:
-        // The list hands over the item it wants filled in.
-        OnFileListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
-        break;
+        case NM_CLICK:
+        case NM_RCLICK:
+            OnFileListClick(reinterpret_cast<const NMITEMACTIVATE&>(header));
+            break;
+        case LVN_ITEMCHANGED:
+            OnFileListItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
+            break;
+        case LVN_COLUMNCLICK:
+            OnFileListColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+            break;
+        case LVN_GETDISPINFOW:
+            // The list hands over the item it wants filled in.
+            OnFileListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+            break;
     }
     return 0;
 }

@@ -154,6 +154,6 @@ private:
     SHORT SortKey = 0;   // 0 the extension column, 1 the type-name column
     LONG SortOrder = 0;  // 0 ascending, 1 descending
     bool Sorted = false;
-    FileListRows fileListRows_;  // what lvwFile shows, in its order
+    FileListRows fileListRows_;                 // what lvwFile shows, in its order
     static constexpr int kFileListColumns = 2;  // the extension and the type name, as the load steps add them
 };

@@ -72,17 +72,17 @@ LRESULT CALLBACK MainWindow::FileListKeyWatch(HWND list, UINT message, WPARAM wP
                                               DWORD_PTR self) {
     auto* window = reinterpret_cast<MainWindow*>(self);
     switch (message) {
-    case WM_KEYDOWN:
-    case WM_CHAR: {
-        // Type-ahead search moves the selection on WM_CHAR.
-        const bool outer = std::exchange(window->keyboardMove_, true);
-        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
-        window->keyboardMove_ = outer;
-        return result;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(list, FileListKeyWatch, id);
-        break;
+        case WM_KEYDOWN:
+        case WM_CHAR: {
+            // Type-ahead search moves the selection on WM_CHAR.
+            const bool outer = std::exchange(window->keyboardMove_, true);
+            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+            window->keyboardMove_ = outer;
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(list, FileListKeyWatch, id);
+            break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }
@@ -99,12 +99,24 @@ void MainWindow::SetDetailText(details::DetailText box, const std::wstring& text
     using details::DetailText;
     HWND target = nullptr;
     switch (box) {
-    case DetailText::Extension: target = Text1; break;
-    case DetailText::TypeName: target = Text6; break;
-    case DetailText::ClassKey: target = Text2; break;
-    case DetailText::ContentType: target = Text3; break;
-    case DetailText::DefaultIcon: target = Text4; break;
-    case DetailText::DefaultVerb: target = Text5; break;
+        case DetailText::Extension:
+            target = Text1;
+            break;
+        case DetailText::TypeName:
+            target = Text6;
+            break;
+        case DetailText::ClassKey:
+            target = Text2;
+            break;
+        case DetailText::ContentType:
+            target = Text3;
+            break;
+        case DetailText::DefaultIcon:
+            target = Text4;
+            break;
+        case DetailText::DefaultVerb:
+            target = Text5;
+            break;
     }
     if (target) controls::SetWindowTextIfChanged(target, text);
 }

@@ -56,6 +56,6 @@ void MainWindow::SortFileList() {
 // they go to the end.
 std::optional<FileListRows::Order> MainWindow::FileListOrder() const {
     if (!Sorted) return std::nullopt;
-    return FileListRows::Order{SortKey, SortOrder == 0 ? RowSortKeys::Direction::Ascending
-                                                       : RowSortKeys::Direction::Descending};
+    return FileListRows::Order{SortKey,
+                               SortOrder == 0 ? RowSortKeys::Direction::Ascending : RowSortKeys::Direction::Descending};
 }

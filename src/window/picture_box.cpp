@@ -80,18 +80,18 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam
     }
     auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
-    case WM_PAINT:
-        if (box) {
-            box->Paint();
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCDESTROY:
-        if (box) box->window_ = nullptr;
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
+        case WM_PAINT:
+            if (box) {
+                box->Paint();
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCDESTROY:
+            if (box) box->window_ = nullptr;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -21,7 +21,8 @@ RedrawPause::~RedrawPause() {
         return;
     }
     controls::DrawAgainUnpainted(list);
-    if (headerWaiting_) RedrawWindow(ListView_GetHeader(list), nullptr, headerWaiting_.get(), RDW_INVALIDATE | RDW_ERASE);
+    if (headerWaiting_)
+        RedrawWindow(ListView_GetHeader(list), nullptr, headerWaiting_.get(), RDW_INVALIDATE | RDW_ERASE);
     // The scroll bars look as they did, so what is on screen of them is
     // right; the list marks its frame for painting all the same.
     RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);

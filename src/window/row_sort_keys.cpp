@@ -11,8 +11,8 @@ constexpr DWORD kCollation = LCMAP_SORTKEY | NORM_IGNORECASE;
 std::string CollationKey(const std::wstring& text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
-    const int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kCollation, text.c_str(), length, nullptr, 0, nullptr,
-                                   nullptr, 0);
+    const int size =
+        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kCollation, text.c_str(), length, nullptr, 0, nullptr, nullptr, 0);
     if (size <= 0) return {};
     std::string key(static_cast<std::size_t>(size), '\0');
     // With LCMAP_SORTKEY the output is a byte array, whatever the pointer's type.
@@ -78,9 +78,11 @@ int RowSortKeys::Compare(int a, int b, int column, Direction direction) const {
     const Row* second = Find(b);
     if (first && second) {
         const bool byType = column == 1;
-        result = CompareKeys(byType ? first->typeName : first->extension, byType ? second->typeName : second->extension);
+        result =
+            CompareKeys(byType ? first->typeName : first->extension, byType ? second->typeName : second->extension);
         if (result == 0)
-            result = CompareKeys(byType ? first->extension : first->typeName, byType ? second->extension : second->typeName);
+            result =
+                CompareKeys(byType ? first->extension : first->typeName, byType ? second->extension : second->typeName);
     }
     if (result == 0) result = a < b ? -1 : (a > b ? 1 : 0);
     return direction == Direction::Descending ? -result : result;

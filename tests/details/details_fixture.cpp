@@ -34,9 +34,12 @@ int DetailsFixture::RowOf(const std::wstring& extension) const {
 }
 
 Pane DetailsFixture::ReadPane() const {
-    Pane pane{window.Text(control_id::kExtensionText),  window.Text(control_id::kTypeText),
-              window.Text(control_id::kClassText),      window.Text(control_id::kContentTypeText),
-              window.Text(control_id::kDefaultIconText), window.Text(control_id::kDefaultVerbText),
+    Pane pane{window.Text(control_id::kExtensionText),
+              window.Text(control_id::kTypeText),
+              window.Text(control_id::kClassText),
+              window.Text(control_id::kContentTypeText),
+              window.Text(control_id::kDefaultIconText),
+              window.Text(control_id::kDefaultVerbText),
               {}};
     const HWND verbs = window.VerbList();
     for (int row = 0; row < WindowFixture::RowCount(verbs); ++row)

@@ -81,50 +81,81 @@ std::vector<RegistrationCase> Cases() {
                          root.SetDefault(L".case\\shell\\own\\command", L"not-this.exe");
                      },
                      L"casefile", L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
-    cases.push_back({"NoDefaultValueLooksInTheExtensionKey", L".own",
+    cases.push_back({"NoDefaultValueLooksInTheExtensionKey",
+                     L".own",
                      [](ClassRootFixture& root) {
                          root.SetString(L".own", L"Content Type", L"text/own");
                          root.SetDefault(L".own\\DefaultIcon", L"own.dll,1");
                          root.SetDefault(L".own\\shell\\edit\\command", L"own.exe %1");
                      },
-                     L"", L"text/own", L"own.dll,1", L"", {{L"edit", L"own.exe %1"}}});
-    cases.push_back({"EmptyDefaultValueLooksInTheExtensionKey", L".own",
+                     L"",
+                     L"text/own",
+                     L"own.dll,1",
+                     L"",
+                     {{L"edit", L"own.exe %1"}}});
+    cases.push_back({"EmptyDefaultValueLooksInTheExtensionKey",
+                     L".own",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".own", L"");
                          root.SetDefault(L".own\\shell\\edit\\command", L"own.exe %1");
                      },
-                     L"", L"", L"", L"", {{L"edit", L"own.exe %1"}}});
-    cases.push_back({"DefaultValueNotTextLooksInTheExtensionKey", L".own",
+                     L"",
+                     L"",
+                     L"",
+                     L"",
+                     {{L"edit", L"own.exe %1"}}});
+    cases.push_back({"DefaultValueNotTextLooksInTheExtensionKey",
+                     L".own",
                      [](ClassRootFixture& root) {
                          SetDword(root, L".own", L"", 7);
                          SetDword(root, L".own", L"Content Type", 8);
                          root.SetDefault(L".own\\DefaultIcon", L"own.dll,1");
                      },
-                     L"", L"", L"own.dll,1", L"", {}});
-    cases.push_back({"ClassKeyThatDoesNotExist", L".gone",
+                     L"",
+                     L"",
+                     L"own.dll,1",
+                     L"",
+                     {}});
+    cases.push_back({"ClassKeyThatDoesNotExist",
+                     L".gone",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".gone", L"nosuchclass");
                          root.SetDefault(L".gone\\DefaultIcon", L"not-this.dll");
                          root.SetDefault(L".gone\\shell\\open\\command", L"not-this.exe");
                      },
-                     L"nosuchclass", L"", L"", L"", {}});
+                     L"nosuchclass",
+                     L"",
+                     L"",
+                     L"",
+                     {}});
     cases.push_back({"ClassNameWithBackslashesIsAPath", L".deep",
-                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".deep", L"outer\\inner"); },
-                     L"outer\\inner", L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
-    cases.push_back({"ClassNameOfBackslashesOnly", L".slash",
+                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".deep", L"outer\\inner"); }, L"outer\\inner",
+                     L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
+    cases.push_back({"ClassNameOfBackslashesOnly",
+                     L".slash",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".slash", L"\\\\");
                          root.SetDefault(L".slash\\DefaultIcon", L"not-this.dll");
                      },
-                     L"\\\\", L"", L"", L"", {}});
-    cases.push_back({"ExpandableDefaultIconStaysUnexpanded", L".exp",
+                     L"\\\\",
+                     L"",
+                     L"",
+                     L"",
+                     {}});
+    cases.push_back({"ExpandableDefaultIconStaysUnexpanded",
+                     L".exp",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".exp", L"expfile");
                          root.SetWide(L"expfile\\DefaultIcon", L"", REG_EXPAND_SZ, L"%SystemRoot%\\exp.dll,-2\0"s);
                          root.SetWide(L"expfile\\shell", L"", REG_EXPAND_SZ, L"%DefaultVerb%\0"s);
                      },
-                     L"expfile", L"", L"%SystemRoot%\\exp.dll,-2", L"%DefaultVerb%", {}});
-    cases.push_back({"ValuesOfOtherTypesShowEmpty", L".bin",
+                     L"expfile",
+                     L"",
+                     L"%SystemRoot%\\exp.dll,-2",
+                     L"%DefaultVerb%",
+                     {}});
+    cases.push_back({"ValuesOfOtherTypesShowEmpty",
+                     L".bin",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".bin", L"binfile");
                          root.SetRaw(L".bin", L"Content Type", REG_BINARY, "text/plain", 10);
@@ -133,8 +164,13 @@ std::vector<RegistrationCase> Cases() {
                          SetDword(root, L"binfile\\shell\\open", L"", 2);
                          root.SetRaw(L"binfile\\shell\\open\\command", L"", REG_BINARY, "run.exe", 7);
                      },
-                     L"binfile", L"", L"", L"", {{L"open", L""}}});
-    cases.push_back({"NulsInsideCutTheTexts", L".nul",
+                     L"binfile",
+                     L"",
+                     L"",
+                     L"",
+                     {{L"open", L""}}});
+    cases.push_back({"NulsInsideCutTheTexts",
+                     L".nul",
                      [](ClassRootFixture& root) {
                          root.SetWide(L".nul", L"", REG_SZ, L"nulfile\0junk\0"s);
                          root.SetWide(L".nul", L"Content Type", REG_SZ, L"text/nul\0more"s);
@@ -143,8 +179,13 @@ std::vector<RegistrationCase> Cases() {
                          root.SetWide(L"nulfile\\shell\\open", L"", REG_SZ, L"\0hidden caption\0"s);
                          root.SetWide(L"nulfile\\shell\\open\\command", L"", REG_SZ, L"nul.exe\0 --evil\0"s);
                      },
-                     L"nulfile", L"text/nul", L"nul.dll,1", L"", {{L"open", L"nul.exe"}}});
-    cases.push_back({"VerbsWithoutCommands", L".bare",
+                     L"nulfile",
+                     L"text/nul",
+                     L"nul.dll,1",
+                     L"",
+                     {{L"open", L"nul.exe"}}});
+    cases.push_back({"VerbsWithoutCommands",
+                     L".bare",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".bare", L"barefile");
                          root.CreateKey(L"barefile\\shell\\alpha");
@@ -152,19 +193,33 @@ std::vector<RegistrationCase> Cases() {
                          root.SetDefault(L"barefile\\shell\\gamma", L"Gamma caption");
                          root.SetDefault(L"barefile\\shell\\gamma\\command", L"");
                      },
-                     L"barefile", L"", L"", L"", {{L"alpha", L""}, {L"beta", L""}, {L"Gamma caption", L""}}});
-    cases.push_back({"NoShellKey", L".plain",
+                     L"barefile",
+                     L"",
+                     L"",
+                     L"",
+                     {{L"alpha", L""}, {L"beta", L""}, {L"Gamma caption", L""}}});
+    cases.push_back({"NoShellKey",
+                     L".plain",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".plain", L"plainfile");
                          root.SetDefault(L"plainfile\\DefaultIcon", L"plain.dll");
                      },
-                     L"plainfile", L"", L"plain.dll", L"", {}});
-    cases.push_back({"CommandLineOf40000Characters", L".long",
+                     L"plainfile",
+                     L"",
+                     L"plain.dll",
+                     L"",
+                     {}});
+    cases.push_back({"CommandLineOf40000Characters",
+                     L".long",
                      [](ClassRootFixture& root) {
                          root.SetDefault(L".long", L"longfile");
                          root.SetDefault(L"longfile\\shell\\open\\command", L"run.exe " + std::wstring(39992, L'x'));
                      },
-                     L"longfile", L"", L"", L"", {{L"open", L"run.exe " + std::wstring(39992, L'x')}}});
+                     L"longfile",
+                     L"",
+                     L"",
+                     L"",
+                     {{L"open", L"run.exe " + std::wstring(39992, L'x')}}});
     // Under 936 the Chinese class name survives the ANSI boundary; under 1252
     // it comes back with question marks and names no key.
     cases.push_back({"ChineseClassName", L".zh",
@@ -210,7 +265,8 @@ TEST_F(UnreadableKeyTest, VerbKeyThatDoesNotOpenShowsItsName) {
     f.window.ClickRow(0);
     EXPECT_EQ(keys.Opened(), keys.Closed());
     // The command key below it has no security of its own and opens.
-    EXPECT_EQ(f.ReadPane().verbs, (std::vector<Verb>{{L"open", L"case.exe \"%1\""}, {L"print", L"case.exe /p \"%1\""}}));
+    EXPECT_EQ(f.ReadPane().verbs,
+              (std::vector<Verb>{{L"open", L"case.exe \"%1\""}, {L"print", L"case.exe /p \"%1\""}}));
 }
 
 TEST_F(UnreadableKeyTest, ExtensionKeyThatDoesNotOpenIsItsOwnClassKey) {

@@ -89,12 +89,16 @@ TEST_P(VerbListRefillTest, ShowsOnScreenWhatAFullRepaintDraws) {
     f.window.ClickRow(c.from);
     ASSERT_EQ(WindowFixture::RowCount(verbs), kRegistrations[c.from].verbs);
     switch (c.before) {
-    case Before::Nothing: break;
-    case Before::SelectSecondVerb:
-        ListView_SetItemState(verbs, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        break;
-    case Before::ScrollToLastVerb: ListView_EnsureVisible(verbs, kRegistrations[c.from].verbs - 1, FALSE); break;
-    case Before::UncoverTheList: break;
+        case Before::Nothing:
+            break;
+        case Before::SelectSecondVerb:
+            ListView_SetItemState(verbs, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            break;
+        case Before::ScrollToLastVerb:
+            ListView_EnsureVisible(verbs, kRegistrations[c.from].verbs - 1, FALSE);
+            break;
+        case Before::UncoverTheList:
+            break;
     }
     WindowFixture::Pump();
     if (c.before == Before::UncoverTheList) {
@@ -128,8 +132,7 @@ TEST_P(VerbListRefillTest, ShowsOnScreenWhatAFullRepaintDraws) {
 INSTANTIATE_TEST_SUITE_P(Refills, VerbListRefillTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RefillCase>& param) {
                              std::string name;
-                             for (const char* c = param.param.name; *c; ++c)
-                                 name += (*c == ' ') ? '_' : *c;
+                             for (const char* c = param.param.name; *c; ++c) name += (*c == ' ') ? '_' : *c;
                              return name;
                          });
 

@@ -86,10 +86,10 @@ std::vector<std::wstring> ExtensionsToClick() {
             if (wanted(static_cast<int>(i))) return chosen.push_back(synthetic[i].name);
     };
     constexpr int kClasses = 397;
-    pick([](int i) { return i % 20 == 0 && i > 0; });                       // own verbs, no class key
-    pick([](int i) { return i % 10 == 1; });                                // names a missing class
+    pick([](int i) { return i % 20 == 0 && i > 0; });  // own verbs, no class key
+    pick([](int i) { return i % 10 == 1; });           // names a missing class
     pick([](int i) { return i % 10 > 1 && i % 7 == 0 && (i % kClasses) % 5 == 1 && (i % kClasses) % 4 != 0; });
-    pick([](int i) { return i % 10 > 1 && (i % kClasses) % 4 == 0; });     // class without verbs
+    pick([](int i) { return i % 10 > 1 && (i % kClasses) % 4 == 0; });  // class without verbs
     pick([](int i) { return i % 10 > 1 && (i % kClasses) % 3 == 0 && (i % kClasses) % 2 == 0; });
     return chosen;
 }

@@ -41,8 +41,8 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className) {
 std::wstring TextOf(HWND window) {
     const auto length = static_cast<std::size_t>(Send(window, WM_GETTEXTLENGTH));
     std::wstring text(length + 1, L'\0');
-    const auto copied = static_cast<std::size_t>(
-        Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    const auto copied =
+        static_cast<std::size_t>(Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(copied);
     return text;
 }
@@ -93,8 +93,8 @@ std::wstring CellThrough(const RemoteBuffer& remote, HWND list, int row, int col
     item.pszText = remote.at<wchar_t>(sizeof(LVITEMW));
     item.cchTextMax = static_cast<int>(kTextCapacity);
     remote.Write(0, &item, sizeof item);
-    const auto length = static_cast<std::size_t>(
-        Send(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.address())));
+    const auto length =
+        static_cast<std::size_t>(Send(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote.address())));
     std::wstring text(length, L'\0');
     if (length) remote.Read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
     return text;

@@ -50,7 +50,8 @@ std::wstring ProgramPath() {
     std::wstring wide;
     // A Unix path from the build reaches the program through Wine's Z: drive.
     if (path[0] == '/') wide = L"Z:";
-    for (const char* c = path; *c; ++c) wide += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    for (const char* c = path; *c; ++c)
+        wide += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
     return wide;
 }
 

@@ -51,8 +51,8 @@ protected:
     static void ScanAndCompareWithRegQuery() {
         WindowParts parts(*program_);
         const DWORD start = GetTickCount();
-        ASSERT_TRUE(parts.ChooseScanAndWait()) << "the scan did not end; status: "
-                                               << testing::PrintToString(parts.StatusPanel(2));
+        ASSERT_TRUE(parts.ChooseScanAndWait())
+            << "the scan did not end; status: " << testing::PrintToString(parts.StatusPanel(2));
         const DWORD scanned = GetTickCount();
         const auto expected = ExtensionKeysOfClassesRoot();
         ASSERT_FALSE(expected.empty()) << "reg.exe listed no extension";
@@ -76,7 +76,8 @@ protected:
         EXPECT_EQ(wrongTypes, 0);
 
         const std::wstring count = std::to_wstring(expected.size());
-        EXPECT_EQ(TextOf(parts.FrameAround(parts.FileList().hwnd())), L"您的系统中共扫描到： " + count + L" 个文件类型注册 ");
+        EXPECT_EQ(TextOf(parts.FrameAround(parts.FileList().hwnd())),
+                  L"您的系统中共扫描到： " + count + L" 个文件类型注册 ");
         EXPECT_EQ(parts.StatusPanel(2), L"扫描完毕！您的系统中共扫描到： " + count + L" 个文件类型注册 ！");
         EXPECT_EQ(parts.StatusPanel(1), L"");
         EXPECT_EQ(parts.Progress(), 0);

@@ -38,8 +38,8 @@ std::wstring Quoted(const std::wstring& text) {
 std::wstring Key(const std::wstring& path) { return L"\r\n[HKEY_CLASSES_ROOT\\" + path + L"]\r\n"; }
 
 std::string ToAnsi(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
     return bytes;
@@ -61,8 +61,8 @@ std::wstring ClassKeys(int k) {
     const std::wstring name = ClassName(k);
     std::wstring text = Key(name) + L"@=" + Quoted(TypeNameOf(k)) + L"\r\n";
     if (k % 5 == 1) {
-        text += Key(name + L"\\DefaultIcon") + L"@=" + ExpandableText(L"%SystemRoot%\\system32\\shell32.dll," +
-                                                                        std::to_wstring(k)) + L"\r\n";
+        text += Key(name + L"\\DefaultIcon") + L"@=" +
+                ExpandableText(L"%SystemRoot%\\system32\\shell32.dll," + std::to_wstring(k)) + L"\r\n";
     } else if (k % 5 != 0) {
         text += Key(name + L"\\DefaultIcon") + L"@=" + Quoted(L"C:\\e2e\\icons.dll,-" + std::to_wstring(k)) + L"\r\n";
     }

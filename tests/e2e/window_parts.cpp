@@ -125,8 +125,7 @@ bool WindowParts::ChooseScanAndWait(std::chrono::seconds limit) const {
     if (!ClickScanCommand()) return false;
     // A scan that finds extensions disables the list and shows the running
     // text; one that finds none goes straight to the end texts.
-    WaitUntil([&] { return !IsWindowEnabled(FileList().hwnd()) || StatusPanel(2) != before; },
-              std::chrono::seconds(5));
+    WaitUntil([&] { return !IsWindowEnabled(FileList().hwnd()) || StatusPanel(2) != before; }, std::chrono::seconds(5));
     return WaitUntil([&] { return ScanHasEnded(); }, limit, 1000);
 }
 

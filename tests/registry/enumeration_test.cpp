@@ -57,13 +57,12 @@ TEST_P(NameFitTest, StatusFollowsTheBytesTheNameNeeds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameFitTest,
-    testing::Values(NameCase{"Ascii255", L"." + std::wstring(254, L'a'), true, true},
-                    NameCase{"Cjk129", L"." + Cjk(129), true, true},   // 259 bytes under 936
-                    NameCase{"Cjk130", L"." + Cjk(130), false, true},  // 261 bytes under 936
-                    NameCase{"LoneFullStop", L".", true, true}),
-    [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, NameFitTest,
+                         testing::Values(NameCase{"Ascii255", L"." + std::wstring(254, L'a'), true, true},
+                                         NameCase{"Cjk129", L"." + Cjk(129), true, true},   // 259 bytes under 936
+                                         NameCase{"Cjk130", L"." + Cjk(130), false, true},  // 261 bytes under 936
+                                         NameCase{"LoneFullStop", L".", true, true}),
+                         [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
 
 TEST(Enumeration, AClassStringThatDoesNotFitEndsTheEnumeration) {
     ClassRootFixture root;

@@ -53,7 +53,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             DispatchMessageW(&message);
         }
     }
-    if (!closed) return 8;                         // the scan ended before the close
+    if (!closed) return 8;                                   // the scan ended before the close
     if (yieldsAfterClose > 0) return 10 + yieldsAfterClose;  // the scan went on after the close
     return static_cast<int>(message.wParam);
 }

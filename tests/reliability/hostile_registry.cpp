@@ -29,8 +29,12 @@ constexpr wchar_t kBestFit = L'\u0101';
 constexpr wchar_t kLatin = L'\u00e9';
 
 int Uniform(Rng& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-bool Chance(Rng& rng, double probability) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < probability; }
-wchar_t From(Rng& rng, std::wstring_view pool) { return pool[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))]; }
+bool Chance(Rng& rng, double probability) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < probability;
+}
+wchar_t From(Rng& rng, std::wstring_view pool) {
+    return pool[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))];
+}
 template <typename T>
 const T& Pick(Rng& rng, const std::vector<T>& items) {
     return items[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(items.size()) - 1))];
@@ -51,23 +55,32 @@ wchar_t AsciiChar(Rng& rng) { return Chance(rng, 0.85) ? From(rng, kAlnum) : Fro
 
 wchar_t RandomChar(Rng& rng, Flavour flavour) {
     switch (flavour) {
-    case Flavour::Ascii: return AsciiChar(rng);
-    case Flavour::AsciiCjk: return Chance(rng, 0.6) ? AsciiChar(rng) : From(rng, kCjk);
-    case Flavour::Cjk: return Chance(rng, 0.9) ? From(rng, kCjk) : AsciiChar(rng);
-    case Flavour::Foreign: {
-        const int roll = Uniform(rng, 0, 99);
-        if (roll < 40) return AsciiChar(rng);
-        if (roll < 70) return From(rng, kForeign);
-        return roll < 85 ? kBestFit : kLatin;
-    }
-    case Flavour::Mixed: break;
+        case Flavour::Ascii:
+            return AsciiChar(rng);
+        case Flavour::AsciiCjk:
+            return Chance(rng, 0.6) ? AsciiChar(rng) : From(rng, kCjk);
+        case Flavour::Cjk:
+            return Chance(rng, 0.9) ? From(rng, kCjk) : AsciiChar(rng);
+        case Flavour::Foreign: {
+            const int roll = Uniform(rng, 0, 99);
+            if (roll < 40) return AsciiChar(rng);
+            if (roll < 70) return From(rng, kForeign);
+            return roll < 85 ? kBestFit : kLatin;
+        }
+        case Flavour::Mixed:
+            break;
     }
     switch (Uniform(rng, 0, 4)) {
-    case 0: return AsciiChar(rng);
-    case 1: return From(rng, kCjk);
-    case 2: return From(rng, kForeign);
-    case 3: return kBestFit;
-    default: return kLatin;
+        case 0:
+            return AsciiChar(rng);
+        case 1:
+            return From(rng, kCjk);
+        case 2:
+            return From(rng, kForeign);
+        case 3:
+            return kBestFit;
+        default:
+            return kLatin;
     }
 }
 
@@ -81,11 +94,16 @@ int Bytes936(wchar_t c) {
 int RandomLength(Rng& rng, int maximum) {
     const int roll = Uniform(rng, 0, 99);
     int length;
-    if (roll < 55) length = Uniform(rng, 1, 8);
-    else if (roll < 75) length = Uniform(rng, 9, 40);
-    else if (roll < 88) length = Uniform(rng, 41, 200);
-    else if (roll < 95) length = Uniform(rng, 201, 255);
-    else length = 255;
+    if (roll < 55)
+        length = Uniform(rng, 1, 8);
+    else if (roll < 75)
+        length = Uniform(rng, 9, 40);
+    else if (roll < 88)
+        length = Uniform(rng, 41, 200);
+    else if (roll < 95)
+        length = Uniform(rng, 201, 255);
+    else
+        length = 255;
     return std::clamp(length, 1, maximum);
 }
 
@@ -116,10 +134,14 @@ std::wstring RandomText(Rng& rng) {
     std::wstring text;
     for (int i = 0; i < length; ++i) {
         const int kind = Uniform(rng, 0, 99);
-        if (kind < 3) text += L'\\';
-        else if (kind < 5) text += L'%';
-        else if (kind < 8) text += L' ';
-        else text += RandomChar(rng, flavour);
+        if (kind < 3)
+            text += L'\\';
+        else if (kind < 5)
+            text += L'%';
+        else if (kind < 8)
+            text += L' ';
+        else
+            text += RandomChar(rng, flavour);
     }
     return text;
 }
@@ -154,9 +176,16 @@ Value TextValue(Rng& rng, std::wstring name, std::wstring_view text) {
         value.bytes = Utf16Bytes(L'\0' + std::wstring(text));
     } else {
         // Any other type; half the time with bytes that would read as the text.
-        static constexpr DWORD kOtherTypes[] = {REG_NONE, REG_BINARY, REG_DWORD, REG_DWORD_BIG_ENDIAN, REG_LINK,
-                                                REG_MULTI_SZ, REG_RESOURCE_LIST, REG_FULL_RESOURCE_DESCRIPTOR,
-                                                REG_RESOURCE_REQUIREMENTS_LIST, REG_QWORD};
+        static constexpr DWORD kOtherTypes[] = {REG_NONE,
+                                                REG_BINARY,
+                                                REG_DWORD,
+                                                REG_DWORD_BIG_ENDIAN,
+                                                REG_LINK,
+                                                REG_MULTI_SZ,
+                                                REG_RESOURCE_LIST,
+                                                REG_FULL_RESOURCE_DESCRIPTOR,
+                                                REG_RESOURCE_REQUIREMENTS_LIST,
+                                                REG_QWORD};
         value.type = kOtherTypes[Uniform(rng, 0, 9)];
         value.bytes = Chance(rng, 0.5) ? Utf16Bytes(text) : RandomBytes(rng, 32);
     }
@@ -179,7 +208,8 @@ Value BigValue(Rng& rng, std::wstring name) {
 
 std::wstring CaseVariant(Rng& rng, std::wstring name) {
     for (wchar_t& c : name) {
-        if (c < 0x80 && std::iswalpha(c) && Chance(rng, 0.5)) c = std::iswupper(c) ? std::towlower(c) : std::towupper(c);
+        if (c < 0x80 && std::iswalpha(c) && Chance(rng, 0.5))
+            c = std::iswupper(c) ? std::towlower(c) : std::towupper(c);
     }
     return name;
 }
@@ -231,15 +261,16 @@ std::wstring Generator::PlainName(int length) {
 }
 
 std::wstring Generator::VerbName() {
-    static const std::vector<std::wstring> kVerbs = {L"open", L"edit", L"print", L"printto", L"explore",
-                                                     L"find", L"runas", L"Open2", L"&Play", L"preview"};
+    static const std::vector<std::wstring> kVerbs = {L"open", L"edit",  L"print", L"printto", L"explore",
+                                                     L"find", L"runas", L"Open2", L"&Play",   L"preview"};
     if (Chance(rng_, 0.6)) return Pick(rng_, kVerbs);
     return RandomName(rng_, L"", 255);
 }
 
 void Generator::FillVerb(Key& verb) {
     readKeys_.push_back(&verb);
-    if (Chance(rng_, 0.6)) verb.SetValue(TextValue(rng_, L"", Chance(rng_, 0.5) ? L"&Open with care" : RandomText(rng_)));
+    if (Chance(rng_, 0.6))
+        verb.SetValue(TextValue(rng_, L"", Chance(rng_, 0.5) ? L"&Open with care" : RandomText(rng_)));
     if (Chance(rng_, 0.1)) verb.SetValue(TextValue(rng_, L"MUIVerb", RandomText(rng_)));
     if (Chance(rng_, 0.85)) {
         Key& command = verb.AddChild(Chance(rng_, 0.8) ? L"command" : CaseVariant(rng_, L"command"));
@@ -267,7 +298,9 @@ void Generator::FillShell(Key& shell) {
         if (Key* verb = NewChild(shell, [&] { return VerbName(); })) FillVerb(*verb);
     // A verb whose name needs more than 259 bytes under code page 936.
     if (Chance(rng_, 0.03)) {
-        if (Key* verb = NewChild(shell, [&] { return std::wstring(static_cast<std::size_t>(Uniform(rng_, 130, 200)), From(rng_, kCjk)); }))
+        if (Key* verb = NewChild(shell, [&] {
+                return std::wstring(static_cast<std::size_t>(Uniform(rng_, 130, 200)), From(rng_, kCjk));
+            }))
             FillVerb(*verb);
     }
     shell.locked = Chance(rng_, 0.03);
@@ -280,7 +313,8 @@ void Generator::FillClass(Key& key) {
         Key& icon = key.AddChild(Chance(rng_, 0.9) ? L"DefaultIcon" : CaseVariant(rng_, L"DefaultIcon"));
         readKeys_.push_back(&icon);
         if (Chance(rng_, 0.9))
-            icon.SetValue(TextValue(rng_, L"", Chance(rng_, 0.5) ? L"%SystemRoot%\\system32\\shell32.dll,3" : RandomText(rng_)));
+            icon.SetValue(
+                TextValue(rng_, L"", Chance(rng_, 0.5) ? L"%SystemRoot%\\system32\\shell32.dll,3" : RandomText(rng_)));
         icon.locked = Chance(rng_, 0.04);
     }
     if (Chance(rng_, 0.75)) FillShell(key.AddChild(Chance(rng_, 0.85) ? L"shell" : CaseVariant(rng_, L"shell")));
@@ -308,9 +342,9 @@ void Generator::FillExtension(Key& extension) {
         if (sub) FillClass(*sub);
         const std::wstring base = parent.name;
         const std::wstring leaf = sub ? sub->name : L"missing";
-        const std::vector<std::wstring> spellings = {base + L"\\" + leaf, L"\\" + base + L"\\" + leaf,
+        const std::vector<std::wstring> spellings = {base + L"\\" + leaf,   L"\\" + base + L"\\" + leaf,
                                                      base + L"\\\\" + leaf, base + L"\\" + leaf + L"\\",
-                                                     base + L"\\missing", L"\\"};
+                                                     base + L"\\missing",   L"\\"};
         extension.SetValue(TextValue(rng_, L"", Pick(rng_, spellings)));
     } else if (roll < 76) {
         // no default value at all
@@ -328,7 +362,8 @@ void Generator::FillExtension(Key& extension) {
         extension.SetValue(TextValue(rng_, Pick(rng_, kDecoys), L"decoy/type"));
     }
     for (int noise = Uniform(rng_, 0, 2); noise > 0; --noise)
-        extension.SetValue(TextValue(rng_, Chance(rng_, 0.5) ? L"PerceivedType" : RandomName(rng_, L"", 20), RandomText(rng_)));
+        extension.SetValue(
+            TextValue(rng_, Chance(rng_, 0.5) ? L"PerceivedType" : RandomName(rng_, L"", 20), RandomText(rng_)));
     if (ownRegistration) FillClass(extension);
     if (Chance(rng_, 0.2)) extension.AddChild(L"OpenWithProgids").SetValue(Value{L"x", REG_NONE, {}});
     extension.locked = Chance(rng_, 0.04);
@@ -372,9 +407,8 @@ Registry Generator::Run() {
             }
             continue;
         }
-        Key* key = NewChild(root, [&] {
-            return Chance(rng_, 0.6) ? L"cls" + RandomName(rng_, L"", 12) : RandomName(rng_, L"", 60);
-        });
+        Key* key = NewChild(
+            root, [&] { return Chance(rng_, 0.6) ? L"cls" + RandomName(rng_, L"", 12) : RandomName(rng_, L"", 60); });
         if (!key) continue;
         FillClass(*key);
         classes_.push_back(key);
@@ -416,7 +450,8 @@ Registry Generator::Run() {
     }
     // A class string that does not fit ends the scan under both code pages.
     if (Chance(rng_, 0.04) && !root.children.empty()) {
-        Key& key = *root.children[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(root.children.size()) - 1))];
+        Key& key =
+            *root.children[static_cast<std::size_t>(Uniform(rng_, 0, static_cast<int>(root.children.size()) - 1))];
         key.keyClass = std::wstring(static_cast<std::size_t>(Uniform(rng_, 260, 400)), L'k');
     } else if (Chance(rng_, 0.1) && !root.children.empty()) {
         root.children.front()->keyClass = L"a short class string";
@@ -462,8 +497,9 @@ void WriteKey(HKEY parent, Key& key, const std::wstring& path, std::size_t depth
         DWORD length = 512;
         if (RegEnumKeyExW(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         const std::wstring_view found(name, length);
-        const auto match = std::find_if(key.children.begin(), key.children.end(),
-                                        [&](const std::unique_ptr<Key>& child) { return child && child->name == found; });
+        const auto match =
+            std::find_if(key.children.begin(), key.children.end(),
+                         [&](const std::unique_ptr<Key>& child) { return child && child->name == found; });
         if (match == key.children.end()) throw std::logic_error("an enumerated key is not in the model");
         ordered.push_back(std::move(*match));
     }
@@ -554,8 +590,9 @@ WrittenRegistry::WrittenRegistry(ClassRootFixture& fixture, Registry& registry) 
         DWORD length = 512;
         if (RegEnumKeyExW(root_, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         const std::wstring_view found(name, length);
-        const auto match = std::find_if(top.children.begin(), top.children.end(),
-                                        [&](const std::unique_ptr<Key>& child) { return child && child->name == found; });
+        const auto match =
+            std::find_if(top.children.begin(), top.children.end(),
+                         [&](const std::unique_ptr<Key>& child) { return child && child->name == found; });
         if (match == top.children.end()) throw std::logic_error("an enumerated root key is not in the model");
         ordered.push_back(std::move(*match));
     }

@@ -95,7 +95,8 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
         if (!reliability::PaneShowsIconsOf(window, L"#" + row.extension + L"#"))
             fail(where + "the icon boxes do not show the images stored under the row's key");
         if (window.Text(control_id::kTypeText) != typeName)
-            fail(where + "Text6: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " + Printable(typeName));
+            fail(where + "Text6: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
+                 Printable(typeName));
         expectedOpens += row.pane.opens;
         totals.verbRows += row.pane.verbs.size();
         if (row.typeName) ++totals.typeNamesPredicted;
@@ -157,14 +158,14 @@ TEST(HostileRegistry, EverySeedScansAndShowsWhatTheRulesGive) {
     const long handlesAtEnd = MeasureResources().kernelHandles;
     EXPECT_EQ(handlesAtEnd, handlesAfterFirst) << "handles held after the first seed and after the last";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ figures  ] code page %u: seeds %u from %u (%u failed); keys %zu, values %zu; rows checked %zu, "
-                "verb rows %zu, type names predicted %zu; scans ended at an overlong name or class %zu; "
-                "locked keys %zu; values of 40,000 characters to 1 MB %zu; classes with thousands of verbs %zu; "
-                "keys opened %ld, closed %ld; process handles %ld after the first seed, %ld after the last; %.1f s\n",
-                GetACP(), totals.seeds, first, totals.failedSeeds, totals.keys, totals.values, totals.rows,
-                totals.verbRows, totals.typeNamesPredicted, totals.scansEndedEarly, totals.lockedKeys,
-                totals.bigValues, totals.manyVerbClasses, totals.opens, totals.closes, handlesAfterFirst, handlesAtEnd,
-                seconds);
+    std::printf(
+        "[ figures  ] code page %u: seeds %u from %u (%u failed); keys %zu, values %zu; rows checked %zu, "
+        "verb rows %zu, type names predicted %zu; scans ended at an overlong name or class %zu; "
+        "locked keys %zu; values of 40,000 characters to 1 MB %zu; classes with thousands of verbs %zu; "
+        "keys opened %ld, closed %ld; process handles %ld after the first seed, %ld after the last; %.1f s\n",
+        GetACP(), totals.seeds, first, totals.failedSeeds, totals.keys, totals.values, totals.rows, totals.verbRows,
+        totals.typeNamesPredicted, totals.scansEndedEarly, totals.lockedKeys, totals.bigValues, totals.manyVerbClasses,
+        totals.opens, totals.closes, handlesAfterFirst, handlesAtEnd, seconds);
 }
 
 }  // namespace

@@ -78,51 +78,72 @@ TEST_P(KeyBalanceTest, EveryKeyOpenedIsClosedAndNoHandleIsLeft) {
 
 const BalanceCase kCases[] = {
     {"everything opens", [](Key& root) { FullRegistration(root); }, 7},
-    {"the extension key denies reading", [](Key& root) {
+    {"the extension key denies reading",
+     [](Key& root) {
          FullRegistration(root);
          root.FindChild(L".k")->locked = true;
-     }, 0},
-    {"the extension key denies reading, its own registration does not", [](Key& root) {
+     },
+     0},
+    {"the extension key denies reading, its own registration does not",
+     [](Key& root) {
          FullRegistration(root);
          Key& extension = *root.FindChild(L".k");
          extension.locked = true;
          extension.AddChild(L"DefaultIcon").SetValue(Text(L"own.dll,2"));
          extension.AddChild(L"shell").AddChild(L"play");
-     }, 3},
+     },
+     3},
     {"the class key is missing", [](Key& root) { root.AddChild(L".k").SetValue(Text(L"kfile")); }, 1},
-    {"the class key denies reading", [](Key& root) {
+    {"the class key denies reading",
+     [](Key& root) {
          FullRegistration(root);
          ClassKey(root).locked = true;
-     }, 7},
-    {"DefaultIcon denies reading", [](Key& root) {
+     },
+     7},
+    {"DefaultIcon denies reading",
+     [](Key& root) {
          FullRegistration(root);
          ClassKey(root).FindChild(L"DefaultIcon")->locked = true;
-     }, 6},
-    {"shell denies reading", [](Key& root) {
+     },
+     6},
+    {"shell denies reading",
+     [](Key& root) {
          FullRegistration(root);
          ClassKey(root).FindChild(L"shell")->locked = true;
-     }, 2},
-    {"a verb key denies reading", [](Key& root) {
+     },
+     2},
+    {"a verb key denies reading",
+     [](Key& root) {
          FullRegistration(root);
          Verb(root, L"edit").locked = true;
-     }, 6},
-    {"a command key denies reading", [](Key& root) {
+     },
+     6},
+    {"a command key denies reading",
+     [](Key& root) {
          FullRegistration(root);
          Verb(root, L"open").FindChild(L"command")->locked = true;
-     }, 6},
-    {"a verb without command", [](Key& root) {
+     },
+     6},
+    {"a verb without command",
+     [](Key& root) {
          FullRegistration(root);
          Verb(root, L"edit").children.clear();
-     }, 6},
-    {"a verb whose name does not fit the enumeration ends the listing", [](Key& root) {
+     },
+     6},
+    {"a verb whose name does not fit the enumeration ends the listing",
+     [](Key& root) {
          FullRegistration(root);
          // Sorted after edit and before open; over 259 bytes in both code pages.
-         ClassKey(root).FindChild(L"shell")->AddChild(L"f" + std::wstring(254, L'x')).keyClass = std::wstring(300, L'c');
-     }, 5},
-    {"a class name too long for the ANSI open path", [](Key& root) {
+         ClassKey(root).FindChild(L"shell")->AddChild(L"f" + std::wstring(254, L'x')).keyClass =
+             std::wstring(300, L'c');
+     },
+     5},
+    {"a class name too long for the ANSI open path",
+     [](Key& root) {
          // Class path of 250 characters: "\\shell" still opens, the rest does not.
          FullRegistration(root, std::wstring(250, L'c'));
-     }, 2},
+     },
+     2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, KeyBalanceTest, testing::ValuesIn(kCases),

@@ -73,9 +73,10 @@ TEST(LargeClassRoot, FiftyThousandSubkeysScanToTheEnd) {
     EXPECT_EQ(window.Text(control_id::kClassText), L"xfile" + Number(kExtensions - 1));
     const registry::KeyCounts after = registry::CurrentKeyCounts();
     EXPECT_EQ(after.opens - before.opens, after.closes - before.closes);
-    std::printf("[ figures  ] code page %u: 50,000 subkeys built in %.1f s; %d extensions scanned in %.1f s "
-                "(%.2f ms each, window minimised)\n",
-                GetACP(), built, kExtensions, scanned, scanned * 1000 / kExtensions);
+    std::printf(
+        "[ figures  ] code page %u: 50,000 subkeys built in %.1f s; %d extensions scanned in %.1f s "
+        "(%.2f ms each, window minimised)\n",
+        GetACP(), built, kExtensions, scanned, scanned * 1000 / kExtensions);
 }
 
 }  // namespace

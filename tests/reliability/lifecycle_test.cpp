@@ -31,8 +31,8 @@ struct Process {
     Process(std::wstring commandLine, DWORD flags = 0) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
-                                 &info) != FALSE;
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                                 &startup, &info) != FALSE;
     }
     ~Process() {
         if (!started) return;
@@ -77,12 +77,14 @@ HWND FindProgramWindow(DWORD processId) {
 // after the 40th extension; the process must be gone within a second.
 TEST(Lifecycle, ClosedDuringAScanTheProbeProcessExitsAtOnce) {
     ClassRootFixture root;
-    for (int i = 0; i < 300; ++i) root.AddExtension(L".p" + std::to_wstring(1000 + i), L"pfile" + std::to_wstring(i), L"Probe file");
+    for (int i = 0; i < 300; ++i)
+        root.AddExtension(L".p" + std::to_wstring(1000 + i), L"pfile" + std::to_wstring(i), L"Probe file");
     const std::wstring eventName = L"brisvane-close-mid-scan-" + std::to_wstring(GetCurrentProcessId());
     const HANDLE closing = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_NE(closing, nullptr);
 
-    Process probe(L"\"" + ProgramFolder() + L"\\close_mid_scan_probe.exe\" \"" + root.rootPath() + L"\" 40 " + eventName);
+    Process probe(L"\"" + ProgramFolder() + L"\\close_mid_scan_probe.exe\" \"" + root.rootPath() + L"\" 40 " +
+                  eventName);
     ASSERT_TRUE(probe.started);
     const HANDLE either[] = {closing, probe.info.hProcess};
     ASSERT_EQ(WaitForMultipleObjects(2, either, FALSE, 60000), WAIT_OBJECT_0) << "the probe ended before its close";
@@ -91,7 +93,8 @@ TEST(Lifecycle, ClosedDuringAScanTheProbeProcessExitsAtOnce) {
     const double seconds = SecondsSince(closed);
     EXPECT_EQ(probe.ExitCode(), 0u) << "8: the scan ended first; 10 + n: the scan yielded n times after the close";
     EXPECT_LT(seconds, 1.0);
-    std::printf("[ figures  ] probe closed after 40 of 300 extensions: exited %.0f ms after the close\n", seconds * 1000);
+    std::printf("[ figures  ] probe closed after 40 of 300 extensions: exited %.0f ms after the close\n",
+                seconds * 1000);
     CloseHandle(closing);
 }
 
@@ -142,17 +145,19 @@ TEST(Lifecycle, AHundredScansHoldNoMoreThanTheFirstTen) {
         if (scan == 100) hundredth = MeasureResources();
     }
     const registry::KeyCounts keys = registry::CurrentKeyCounts();
-    std::printf("[ figures  ] %d rows a scan; after scan 1: %s\n"
-                "[ figures  ] after scan 10:  %s\n[ figures  ] after scan 100: %s\n"
-                "[ figures  ] keys opened %ld, closed %ld; %.1f s\n",
-                rows, first.Describe().c_str(), tenth.Describe().c_str(), hundredth.Describe().c_str(), keys.opens,
-                keys.closes, SecondsSince(started));
+    std::printf(
+        "[ figures  ] %d rows a scan; after scan 1: %s\n"
+        "[ figures  ] after scan 10:  %s\n[ figures  ] after scan 100: %s\n"
+        "[ figures  ] keys opened %ld, closed %ld; %.1f s\n",
+        rows, first.Describe().c_str(), tenth.Describe().c_str(), hundredth.Describe().c_str(), keys.opens, keys.closes,
+        SecondsSince(started));
     EXPECT_GT(rows, 10);  // seed 7 gives 15
     EXPECT_EQ(hundredth.gdiObjects, tenth.gdiObjects);
     EXPECT_EQ(hundredth.userObjects, tenth.userObjects);
     EXPECT_EQ(hundredth.kernelHandles, tenth.kernelHandles);
     // A leak of even a few hundred bytes per row would add megabytes here.
-    EXPECT_LT(static_cast<double>(hundredth.pagefileUsage) - static_cast<double>(tenth.pagefileUsage), 4.0 * 1024 * 1024);
+    EXPECT_LT(static_cast<double>(hundredth.pagefileUsage) - static_cast<double>(tenth.pagefileUsage),
+              4.0 * 1024 * 1024);
     EXPECT_EQ(keys.opens, keys.closes);
 }
 

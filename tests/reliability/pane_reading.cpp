@@ -39,7 +39,8 @@ model::Pane ReadPane(WindowFixture& window) {
 std::vector<std::string> CompareWithPane(const model::Pane& expected, const model::Pane& shown) {
     std::vector<std::string> differences;
     const auto compare = [&](const char* what, const std::wstring& want, const std::wstring& got) {
-        if (want != got) differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got));
+        if (want != got)
+            differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got));
     };
     compare("Text1 (extension)", expected.extension, shown.extension);
     compare("Text2 (class key)", expected.classKey, shown.classKey);

@@ -34,7 +34,8 @@ RegistryPicture TakePicture() {
 }
 
 void ExpectSamePicture(const RegistryPicture& before, const RegistryPicture& after) {
-    EXPECT_TRUE(before.machine == after.machine) << "HKEY_LOCAL_MACHINE: " << FirstDifference(before.machine, after.machine);
+    EXPECT_TRUE(before.machine == after.machine)
+        << "HKEY_LOCAL_MACHINE: " << FirstDifference(before.machine, after.machine);
     EXPECT_TRUE(before.user == after.user) << "HKEY_CURRENT_USER: " << FirstDifference(before.user, after.user);
 }
 
@@ -94,15 +95,17 @@ public:
         for (const std::wstring& change : watchC_.Stop()) changes.push_back(L"C: " + change);
         for (const std::wstring& change : watchWorking_.Stop()) changes.push_back(L"working folder: " + change);
         if (ListTree(L"C:") != listingC_) changes.push_back(L"the listing of drive C: changed");
-        if (ListTree(workingDirectory_) != listingWorking_) changes.push_back(L"the listing of the working folder changed");
+        if (ListTree(workingDirectory_) != listingWorking_)
+            changes.push_back(L"the listing of the working folder changed");
         return changes;
     }
 
     void ExpectNothingTouched() {
         for (const std::wstring& change : Changes()) ADD_FAILURE() << reliability::Printable(change);
-        std::printf("[ figures  ] watched %zu folders and %zu entries on drive C:, %zu folders and %zu entries in the "
-                    "working folder\n",
-                    watchC_.FolderCount(), listingC_.size(), watchWorking_.FolderCount(), listingWorking_.size());
+        std::printf(
+            "[ figures  ] watched %zu folders and %zu entries on drive C:, %zu folders and %zu entries in the "
+            "working folder\n",
+            watchC_.FolderCount(), listingC_.size(), watchWorking_.FolderCount(), listingWorking_.size());
     }
 
 private:
@@ -163,11 +166,11 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
     RemoveDirectoryW(temp.c_str());
 
     EXPECT_GT(rows, 0);
-    std::printf("[ figures  ] real class root: %d rows shown; keys compared %zu (HKLM) + %zu (HKCU), values %zu; "
-                "Wine's export of HKCR %zu bytes; %.1f s\n",
-                rows, before.machine.KeyCount(), before.user.KeyCount(),
-                before.machine.ValueCount() + before.user.ValueCount(), exportBefore.size(),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf(
+        "[ figures  ] real class root: %d rows shown; keys compared %zu (HKLM) + %zu (HKCU), values %zu; "
+        "Wine's export of HKCR %zu bytes; %.1f s\n",
+        rows, before.machine.KeyCount(), before.user.KeyCount(), before.machine.ValueCount() + before.user.ValueCount(),
+        exportBefore.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 // Seeds of the hostile generator, with the whole registry pictured once

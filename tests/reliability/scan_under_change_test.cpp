@@ -115,29 +115,33 @@ TEST(ScanUnderChange, KeysDeletedAndAddedBetweenExtensionsLeaveTheScanWhole) {
 
     // The changes, by the number of extensions the scan has met.
     std::map<int, std::function<void()>> changes = {
-        {3, [&] {
+        {3,
+         [&] {
              remove(Extension(1));  // behind the scan, with its class
              remove(ClassName(1));
-             remove(ClassName(2));  // behind the scan; its extension stays
+             remove(ClassName(2));   // behind the scan; its extension stays
              remove(Extension(20));  // ahead of the scan
              Register(root, 40);     // ahead: .e40 sorts after .e29
              extensionsGone.insert({1, 20});
              classesGone.insert({1, 2});
          }},
-        {8, [&] {
+        {8,
+         [&] {
              remove(ClassName(5));
              classesGone.insert(5);
              remove(Extension(6));  // behind; its class stays
              extensionsGone.insert(6);
          }},
-        {12, [&] {
+        {12,
+         [&] {
              for (int n = 25; n <= 27; ++n) {
                  remove(Extension(n));
                  extensionsGone.insert(n);
              }
              Register(root, 41);
          }},
-        {14, [&] {
+        {14,
+         [&] {
              // The key of the extension just listed, and every class still ahead.
              remove(Extension(14));
              extensionsGone.insert(14);

@@ -62,12 +62,13 @@ protected:
     }
     // The moments after an extension; the first yield comes before any.
     std::vector<Moment> ExtensionMoments() const {
-        return moments.size() < 2 ? std::vector<Moment>{}
-                                  : std::vector<Moment>(moments.begin() + 1, moments.end() - 1);
+        return moments.size() < 2 ? std::vector<Moment>{} : std::vector<Moment>(moments.begin() + 1, moments.end() - 1);
     }
     void ExpectEndTexts(int count) {
-        EXPECT_EQ(window.Text(control_id::kFileFrame), L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ");
-        EXPECT_EQ(window.StatusPanel(2), L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！");
+        EXPECT_EQ(window.Text(control_id::kFileFrame),
+                  L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ");
+        EXPECT_EQ(window.StatusPanel(2),
+                  L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！");
         EXPECT_EQ(window.Progress(), 0);
         EXPECT_TRUE(IsWindowEnabled(window.FileList()));
         EXPECT_TRUE(window.ScanCommandEnabled());
@@ -95,8 +96,8 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
     ASSERT_EQ(expectedRows.size(), 4u);
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), expectedRows);
 
-    const std::map<std::wstring, std::wstring> typeNames{
-        {L"txt", L"Text Document"}, {L"ABC", Chinese() ? L"ABC 文档" : L"ABC ??"}};
+    const std::map<std::wstring, std::wstring> typeNames{{L"txt", L"Text Document"},
+                                                         {L"ABC", Chinese() ? L"ABC 文档" : L"ABC ??"}};
     const KeyedImageList& small = window.window().smallImages();
     const KeyedImageList& large = window.window().largeImages();
     for (int row = 0; row < static_cast<int>(expectedRows.size()); ++row) {
@@ -152,7 +153,8 @@ TEST_F(ScanTest, RunningTextProgressAndDisabledControlsBetweenExtensions) {
     const std::vector<Moment> seen = ExtensionMoments();
     ASSERT_EQ(seen.size(), 700u);
     EXPECT_EQ(seen[11].status, L"正在读取注册表信息，当前共获取到 12 种文件类型，请稍后。。。");
-    const std::map<int, int> progress{{1, 0}, {3, 0}, {4, 1}, {9, 2}, {15, 2}, {21, 4}, {597, 100}, {600, 100}, {700, 100}};
+    const std::map<int, int> progress{{1, 0},  {3, 0},     {4, 1},     {9, 2},    {15, 2},
+                                      {21, 4}, {597, 100}, {600, 100}, {700, 100}};
     for (const auto& [count, percent] : progress)
         EXPECT_EQ(seen[static_cast<std::size_t>(count - 1)].progress, percent) << "extension " << count;
     for (std::size_t index = 0; index < seen.size(); ++index) {
@@ -185,9 +187,9 @@ TEST_F(ScanTest, LastRowIsSelectedAndInViewAfterEveryExtension) {
 }
 
 TEST(ScanProgress, FollowsTheFixedDivisorWithHalvesToEven) {
-    const std::map<LONG, int> table{{0, 0},   {1, 0},   {3, 0},    {4, 1},   {9, 2},     {15, 2},
-                                    {21, 4},  {27, 4},  {33, 6},   {597, 100}, {600, 100}, {700, 100},
-                                    {590, 98}, {591, 98}, {2147483647, 100}};
+    const std::map<LONG, int> table{{0, 0},     {1, 0},     {3, 0},    {4, 1},    {9, 2},
+                                    {15, 2},    {21, 4},    {27, 4},   {33, 6},   {597, 100},
+                                    {600, 100}, {700, 100}, {590, 98}, {591, 98}, {2147483647, 100}};
     for (const auto& [count, percent] : table) EXPECT_EQ(scan::ProgressPercent(count), percent) << count;
 }
 
@@ -256,7 +258,8 @@ TEST_F(ScanTest, LongNamesAndUnrepresentableCharacters) {
 
 TEST_F(ScanTest, ColumnsFitTheirWidestEntryAfterEveryRow) {
     // Widths that grow, shrink back and grow again across the rows.
-    const std::vector<std::wstring> names{L".a", L".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", L".c", L".dddddddddddddddddddddddddddddddddddddddd"};
+    const std::vector<std::wstring> names{L".a", L".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", L".c",
+                                          L".dddddddddddddddddddddddddddddddddddddddd"};
     for (std::size_t index = 0; index < names.size(); ++index)
         root.AddExtension(names[index], L"class" + std::to_wstring(index),
                           std::wstring(5 + 17 * (index % 2) + 3 * index, L'T'));

@@ -16,9 +16,9 @@ ClassRootFixture::ClassRootFixture() {
     rootPath_ = std::wstring(kTestsKey) + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(fixtureNumber++);
     RegDeleteTreeW(HKEY_CURRENT_USER, rootPath_.c_str());
-    Check(RegCreateKeyExW(HKEY_CURRENT_USER, rootPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_,
-                          nullptr),
-          "creating the fixture root");
+    Check(
+        RegCreateKeyExW(HKEY_CURRENT_USER, rootPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr),
+        "creating the fixture root");
     Check(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), "remapping HKEY_CLASSES_ROOT");
 }
 
@@ -44,8 +44,8 @@ void ClassRootFixture::SetString(const std::wstring& path, const std::wstring& n
 void ClassRootFixture::SetRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data,
                               DWORD size) {
     HKEY key = OpenForWrite(path);
-    const LONG status = RegSetValueExW(key, name.empty() ? nullptr : name.c_str(), 0, type,
-                                       static_cast<const BYTE*>(data), size);
+    const LONG status =
+        RegSetValueExW(key, name.empty() ? nullptr : name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
     Check(status, "writing a fixture value");
 }

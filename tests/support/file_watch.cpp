@@ -10,12 +10,18 @@ constexpr ULONG_PTR kStopKey = ~static_cast<ULONG_PTR>(0);
 
 const wchar_t* ActionName(DWORD action) {
     switch (action) {
-    case FILE_ACTION_ADDED: return L"added";
-    case FILE_ACTION_REMOVED: return L"removed";
-    case FILE_ACTION_MODIFIED: return L"modified";
-    case FILE_ACTION_RENAMED_OLD_NAME: return L"renamed-from";
-    case FILE_ACTION_RENAMED_NEW_NAME: return L"renamed-to";
-    default: return L"changed";
+        case FILE_ACTION_ADDED:
+            return L"added";
+        case FILE_ACTION_REMOVED:
+            return L"removed";
+        case FILE_ACTION_MODIFIED:
+            return L"modified";
+        case FILE_ACTION_RENAMED_OLD_NAME:
+            return L"renamed-from";
+        case FILE_ACTION_RENAMED_NEW_NAME:
+            return L"renamed-to";
+        default:
+            return L"changed";
     }
 }
 
@@ -50,7 +56,8 @@ TreeWatch::TreeWatch(const std::wstring& directory) {
     port_ = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
     std::vector<std::wstring> relatives = {L""};
     Walk(directory, L"", [&](const std::wstring& relative, const WIN32_FIND_DATAW& found) {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             relatives.push_back(relative);
     });
     // Every request is made before the constructor returns, so that no change
@@ -82,8 +89,7 @@ TreeWatch::~TreeWatch() {
     DWORD bytes = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* overlapped = nullptr;
-    while (GetQueuedCompletionStatus(port_, &bytes, &key, &overlapped, 100) || overlapped != nullptr) {
-    }
+    while (GetQueuedCompletionStatus(port_, &bytes, &key, &overlapped, 100) || overlapped != nullptr) {}
     CloseHandle(port_);
 }
 
@@ -115,11 +121,11 @@ void TreeWatch::Run() {
                 const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(folder.buffer.data());
                 for (;;) {
                     changes_.push_back(std::wstring(ActionName(record->Action)) + L" " +
-                                       Join(folder.relative, std::wstring(record->FileName,
-                                                                          record->FileNameLength / sizeof(wchar_t))));
+                                       Join(folder.relative,
+                                            std::wstring(record->FileName, record->FileNameLength / sizeof(wchar_t))));
                     if (record->NextEntryOffset == 0) break;
-                    record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(
-                        reinterpret_cast<const char*>(record) + record->NextEntryOffset);
+                    record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(reinterpret_cast<const char*>(record) +
+                                                                              record->NextEntryOffset);
                 }
             }
         }

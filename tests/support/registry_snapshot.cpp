@@ -92,8 +92,7 @@ void ReadKey(HKEY parent, const std::wstring& name, const std::string& path, con
             continue;
         }
         snapshot.entries.push_back("subkey " + path + " " + Hex(childName) + " class " +
-                                   Hex(std::wstring(childClass, childClassLength)) + " written " +
-                                   Time(childWritten));
+                                   Hex(std::wstring(childClass, childClassLength)) + " written " + Time(childWritten));
         children.push_back(childName);
     }
     for (const std::wstring& child : children) {
@@ -111,8 +110,8 @@ std::size_t RegistrySnapshot::KeyCount() const {
 }
 
 std::size_t RegistrySnapshot::ValueCount() const {
-    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
-                                                  [](const std::string& entry) { return entry.starts_with("value "); }));
+    return static_cast<std::size_t>(std::count_if(
+        entries.begin(), entries.end(), [](const std::string& entry) { return entry.starts_with("value "); }));
 }
 
 RegistrySnapshot TakeRegistrySnapshot(HKEY root, const std::wstring& path, const std::vector<std::wstring>& skipped) {

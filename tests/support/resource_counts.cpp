@@ -97,7 +97,8 @@ ResourceCounts MeasureResources() {
 
 std::string ResourceCounts::Describe() const {
     char text[200];
-    std::snprintf(text, sizeof text, "working set %zu KB, committed %zu KB, GDI objects %ld, user objects %ld, handles %ld",
+    std::snprintf(text, sizeof text,
+                  "working set %zu KB, committed %zu KB, GDI objects %ld, user objects %ld, handles %ld",
                   workingSet / 1024, pagefileUsage / 1024, gdiObjects, userObjects, kernelHandles);
     return text;
 }

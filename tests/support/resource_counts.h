@@ -11,8 +11,8 @@ struct ResourceCounts {
     std::size_t workingSet = 0;     // bytes
     std::size_t pagefileUsage = 0;  // bytes committed
     long gdiObjects = 0;
-    long userObjects = 0;           // windows and menus of this process
-    long kernelHandles = 0;         // -1 when the platform cannot tell
+    long userObjects = 0;    // windows and menus of this process
+    long kernelHandles = 0;  // -1 when the platform cannot tell
 
     std::string Describe() const;
 };

@@ -128,9 +128,12 @@ TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
         const wchar_t* caption;
         int left, top;
     } labels[] = {
-        {control_id::kExtensionLabel, L"扩展名", 5160, 360},  {control_id::kTypeLabel, L"类型", 7680, 360},
-        {control_id::kClassLabel, L"注册键值", 5040, 840},   {control_id::kContentTypeLabel, L"上下文关联", 7680, 840},
-        {control_id::kDefaultIconLabel, L"默认图标", 4200, 1200}, {control_id::kDefaultVerbLabel, L"默认打开", 7800, 1200},
+        {control_id::kExtensionLabel, L"扩展名", 5160, 360},
+        {control_id::kTypeLabel, L"类型", 7680, 360},
+        {control_id::kClassLabel, L"注册键值", 5040, 840},
+        {control_id::kContentTypeLabel, L"上下文关联", 7680, 840},
+        {control_id::kDefaultIconLabel, L"默认图标", 4200, 1200},
+        {control_id::kDefaultVerbLabel, L"默认打开", 7800, 1200},
     };
     for (const auto& l : labels) {
         const HWND label = fixture.Control(l.label);
@@ -188,8 +191,8 @@ TEST_F(MainWindowTest, StatusTextPanelLiesRightOfTheProgressBar) {
 TEST_F(MainWindowTest, HiddenFrameAndItsBoxesAreNeverSeen) {
     RECT client;
     GetClientRect(fixture.hwnd(), &client);
-    for (int id : {control_id::kHiddenFrame, control_id::kSmallIcon, control_id::kSmallIconBox,
-                   control_id::kLargeIconBox}) {
+    for (int id :
+         {control_id::kHiddenFrame, control_id::kSmallIcon, control_id::kSmallIconBox, control_id::kLargeIconBox}) {
         const RECT place = PlaceInClient(fixture.hwnd(), fixture.Control(id));
         RECT overlap;
         EXPECT_FALSE(IntersectRect(&overlap, &place, &client)) << id;
@@ -219,8 +222,8 @@ class AutoSizeColumnTest : public MainWindowTest {
 protected:
     // A bare list view of our own, so that its columns and rows are the test's.
     void SetUp() override {
-        list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200,
-                               fixture.hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, fixture.hwnd(),
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
         view = controls::ListView(list);
     }
     void TearDown() override { DestroyWindow(list); }

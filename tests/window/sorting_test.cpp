@@ -62,8 +62,8 @@ bool IsAscii(const std::wstring& text) {
 // The order a user of this locale expects of a list: the column's texts
 // compared as the locale does, case ignored; equal texts by the other column.
 int CompareInLocale(const std::wstring& a, const std::wstring& b) {
-    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
-                           b.c_str(), static_cast<int>(b.size()), nullptr, nullptr, 0) -
+    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                           static_cast<int>(b.size()), nullptr, nullptr, 0) -
            CSTR_EQUAL;
 }
 
@@ -150,13 +150,17 @@ TEST_F(SortingTest, HeaderClicksSortReverseAndSwitchColumns) {
         {"first click on the extension header", {{kExtensionColumn, Order::Descending}}},
         {"first click on the type header", {{kTypeColumn, Order::Ascending}}},
         {"extension header three times",
-         {{kExtensionColumn, Order::Descending}, {kExtensionColumn, Order::Ascending},
+         {{kExtensionColumn, Order::Descending},
+          {kExtensionColumn, Order::Ascending},
           {kExtensionColumn, Order::Descending}}},
         {"type header three times",
          {{kTypeColumn, Order::Ascending}, {kTypeColumn, Order::Descending}, {kTypeColumn, Order::Ascending}}},
         {"switching columns starts ascending",
-         {{kTypeColumn, Order::Ascending}, {kTypeColumn, Order::Descending}, {kExtensionColumn, Order::Ascending},
-          {kTypeColumn, Order::Ascending}, {kExtensionColumn, Order::Ascending},
+         {{kTypeColumn, Order::Ascending},
+          {kTypeColumn, Order::Descending},
+          {kExtensionColumn, Order::Ascending},
+          {kTypeColumn, Order::Ascending},
+          {kExtensionColumn, Order::Ascending},
           {kExtensionColumn, Order::Descending}}},
     };
     for (const ClickSequence& sequence : sequences) {
@@ -206,7 +210,9 @@ TEST_F(SortingTest, OrderIgnoresCaseAndBreaksTiesByTheOtherColumn) {
 
     const auto asciiTypeRows = [&] {
         std::vector<Row> rows = Rows(List());
-        std::erase_if(rows, [](const Row& row) { return !IsAscii(row.typeName) || row.typeName.find(L'?') != std::wstring::npos; });
+        std::erase_if(rows, [](const Row& row) {
+            return !IsAscii(row.typeName) || row.typeName.find(L'?') != std::wstring::npos;
+        });
         return Extensions(rows);
     };
     ClickHeader(kTypeColumn);
@@ -334,7 +340,7 @@ TEST_F(SortingTest, KeyboardMovesFollowTheSortedOrder) {
         const wchar_t* row;
     };
     // The scan left its last row, hotel, selected; sorting took it to the top.
-    const Step steps[] = {{VK_END, L"alpha"},   {VK_HOME, L"hotel"}, {VK_DOWN, L"golf"},   {'D', L"DELTA"},
+    const Step steps[] = {{VK_END, L"alpha"},    {VK_HOME, L"hotel"}, {VK_DOWN, L"golf"}, {'D', L"DELTA"},
                           {VK_DOWN, L"charlie"}, {'B', L"Bravo"},     {VK_END, L"alpha"}, {'H', L"hotel"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "key " << step.key);
