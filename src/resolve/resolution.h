@@ -1,0 +1,131 @@
+#pragma once
+// The resolution engine: for one extension, what really opens it and why,
+// layer by layer, the way Windows decides it. Read-only and Unicode
+// throughout (the W entry points), so it shows the names that the ANSI view
+// loses. It never writes to the registry and never creates a file.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace resolve {
+
+// One registry root the engine reads, with the name it shows in key paths.
+// Tests point the engine at fixture keys they own; the programs pass the real
+// hives.
+struct RegistryRoot {
+    HKEY key = nullptr;
+    std::wstring name;  // "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"
+};
+
+struct RegistryRoots {
+    RegistryRoot currentUser;   // reads Software\Classes and Software\Microsoft\...\FileExts below it
+    RegistryRoot localMachine;  // reads Software\Classes below it
+};
+
+// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this machine.
+RegistryRoots MachineRoots();
+
+// Where a verb, a ProgID or a single value came from.
+enum class Layer {
+    UserChoiceLatest,
+    UserChoice,
+    OpenWithProgids,
+    OpenWithList,
+    ExtensionKey,                     // the extension key's default value
+    CurVer,                           // a CurVer hop from one ProgID to the next
+    ProgId,                           // the ProgID (the winner) itself
+    SystemFileAssociations,           // SystemFileAssociations\<ext>
+    PerceivedSystemFileAssociations,  // SystemFileAssociations\<PerceivedType>
+    AllFiles,                         // *
+    AllFilesystemObjects,
+    Applications,  // Applications\<exe>
+};
+
+// The layer's name as the user reads it, in Chinese, e.g. "用户选择".
+std::wstring LayerName(Layer layer);
+
+// One step of the chain: one value that Windows looks at, in the order it does.
+struct Step {
+    Layer layer{};
+    std::wstring key;        // full path with its hive: HKEY_CURRENT_USER\Software\Classes\.txt
+    std::wstring valueName;  // empty for the key's default value
+    std::wstring data;       // the value as text, or its type and a cut preview when it is not text
+    bool applies = false;    // whether this step decides or contributes to the result
+    std::wstring why;        // one sentence, in Chinese, saying why it applies or not
+};
+
+struct Verb {
+    std::wstring name;       // the verb key's name, e.g. "open"
+    std::wstring caption;    // MUIVerb or the default value, indirect strings resolved, & markers removed
+    std::wstring command;    // the command key's default value, as stored (not expanded)
+    Layer source{};          // the layer the verb came from
+    std::wstring sourceKey;  // the full key path of the verb
+    bool isDefault = false;
+};
+
+enum class ProblemKind {
+    ProgIdNotRegistered,      // named (by the extension key or a CurVer) but not registered
+    UserChoiceNotRegistered,  // the per-user choice names a ProgID that is not registered
+    ProgramMissing,           // a command's program does not exist on disk
+    IconFileMissing,          // the DefaultIcon file does not exist
+    CurVerLoop,
+    OpenWithProgIdMissing,      // an OpenWithProgids entry names a ProgID that does not exist
+    ApplicationProgramMissing,  // an Applications\<exe> entry whose program is gone
+};
+
+struct Problem {
+    ProblemKind kind{};
+    std::wstring text;  // in plain Chinese words, naming the key or file concerned
+};
+
+// What the platform itself says (AssocQueryStringW), shown beside the
+// engine's answer and never copied into it. Empty where the platform has no
+// answer.
+struct PlatformAnswer {
+    std::wstring progId;
+    std::wstring command;
+    std::wstring executable;
+    std::wstring friendlyAppName;
+    std::wstring friendlyDocName;
+};
+
+struct Resolution {
+    std::wstring extension;  // with its full stop
+    std::vector<Step> steps;
+
+    // The winner: the ProgID that opens the file, where it came from, and
+    // its default verb's command line and program.
+    std::wstring progId;
+    Layer progIdSource{};
+    bool hasWinner = false;
+    std::wstring defaultVerb;
+    std::wstring command;     // as stored
+    std::wstring executable;  // the program the command runs, environment strings expanded
+
+    std::vector<Verb> verbs;  // the union of every layer's verbs, the winner's first
+
+    std::wstring friendlyTypeName;  // resolved
+    std::wstring defaultIcon;       // as stored
+    std::wstring iconFile;          // resolved to a file ...
+    int iconIndex = 0;              // ... and an index
+    std::wstring perceivedType;
+    std::wstring contentType;
+    std::vector<std::wstring> openWithProgids;
+    std::vector<std::wstring> openWithList;
+
+    std::vector<Problem> problems;
+};
+
+// Explains one extension ("txt" or ".txt") against the given roots.
+Resolution Explain(const std::wstring& extension, const RegistryRoots& roots);
+
+// The platform's own answer for one extension, from the real class registry
+// of this process.
+PlatformAnswer AskPlatform(const std::wstring& extension);
+
+// Every extension registered under either root's Software\Classes, merged and
+// sorted case-insensitively, each once, with its full stop.
+std::vector<std::wstring> ListExtensions(const RegistryRoots& roots);
+
+}  // namespace resolve
