@@ -1,0 +1,302 @@
+#include "window/explain_window.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "resolve/resolution_text.h"
+#include "window/clipboard.h"
+
+namespace window {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BrisvaneExplainWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+enum ChildId : int {
+    kWinnerBox = 100,
+    kChainLabel,
+    kChainList,
+    kProblemsLabel,
+    kProblemsBox,
+    kPlatformLabel,
+    kPlatformBox
+};
+
+// The chain's columns and their widths at 96 dpi.
+struct ChainColumn {
+    const wchar_t* caption;
+    int width;
+};
+constexpr ChainColumn kChainColumns[] = {{L"层级", 110}, {L"键", 330},  {L"值", 90},
+                                         {L"数据", 190}, {L"适用", 40}, {L"说明", 300}};
+
+// Sizes at 96 dpi.
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kLabelHeight = 16;
+constexpr int kWinnerHeight = 40;
+constexpr int kProblemsHeight = 64;
+constexpr int kPlatformHeight = 84;
+constexpr int kMinimumWidth = 480;
+constexpr int kMinimumHeight = 420;
+constexpr int kInitialWidth = 900;
+constexpr int kInitialHeight = 560;
+
+int ScreenDpi() {
+    WindowDc screen(nullptr);
+    return GetDeviceCaps(screen.get(), LOGPIXELSY);
+}
+
+UniqueFont CreateUserInterfaceFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
+    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+std::wstring WithFullStop(const std::wstring& extension) {
+    return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
+}
+
+bool SameExtension(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+bool ExplainWindow::RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(instance, kClassName, &windowClass)) return true;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+ExplainWindow::~ExplainWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
+                           resolve::PlatformAnswer platform) {
+    if (!RegisterWindowClass(instance)) return false;
+    instance_ = instance;
+    resolution_ = std::move(resolution);
+    platform_ = std::move(platform);
+    dpi_ = ScreenDpi();
+    font_ = CreateUserInterfaceFont();
+
+    const std::wstring caption = L"解析 " + resolution_.extension;
+    window_ =
+        CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        Scaled(kInitialWidth), Scaled(kInitialHeight), owner, nullptr, instance, this);
+    if (!window_ || !CreateControls()) return false;
+    FillChain();
+    RECT client{};
+    GetClientRect(window_, &client);
+    LayOut(client.right, client.bottom);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetFocus(chainList_.hwnd());
+    return true;
+}
+
+HWND ExplainWindow::CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id) {
+    HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    return child;
+}
+
+bool ExplainWindow::CreateControls() {
+    const DWORD readOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+    const DWORD label = SS_LEFT | SS_NOPREFIX;
+    winnerBox_ =
+        CreateChild(WC_EDITW, resolve::WinnerSentence(resolution_).c_str(), readOnlyText & ~WS_VSCROLL, 0, kWinnerBox);
+    chainLabel_ = CreateChild(WC_STATICW, L"解析过程：", label, 0, kChainLabel);
+    chainList_ = controls::ListView(
+        CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                    WS_EX_CLIENTEDGE, kChainList));
+    problemsLabel_ = CreateChild(WC_STATICW, L"问题：", label, 0, kProblemsLabel);
+    problemsBox_ =
+        CreateChild(WC_EDITW, resolve::ProblemsText(resolution_).c_str(), readOnlyText, WS_EX_CLIENTEDGE, kProblemsBox);
+    platformLabel_ = CreateChild(WC_STATICW, L"系统的答案（AssocQueryString）：", label, 0, kPlatformLabel);
+    platformBox_ = CreateChild(WC_EDITW, resolve::PlatformText(resolution_, platform_).c_str(), readOnlyText,
+                               WS_EX_CLIENTEDGE, kPlatformBox);
+    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_) return false;
+
+    chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+    for (const ChainColumn& column : kChainColumns) chainList_.AddColumn(column.caption, Scaled(column.width));
+    return true;
+}
+
+void ExplainWindow::FillChain() {
+    for (const resolve::Step& step : resolution_.steps) {
+        const int row = chainList_.AddRow(resolve::LayerName(step.layer));
+        if (row < 0) continue;
+        chainList_.SetSubItem(row, 1, step.key);
+        chainList_.SetSubItem(row, 2, resolve::ValueNameText(step.valueName));
+        chainList_.SetSubItem(row, 3, step.data);
+        chainList_.SetSubItem(row, 4, resolve::AppliesText(step.applies));
+        chainList_.SetSubItem(row, 5, step.why);
+    }
+}
+
+// From the top: the winner, the chain taking whatever height is left, the
+// problems and the platform's answer.
+void ExplainWindow::LayOut(int width, int height) {
+    const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
+    const int inner = std::max(0, width - 2 * margin);
+    int y = margin;
+    auto place = [&](HWND control, int controlHeight) {
+        MoveWindow(control, margin, y, inner, controlHeight, TRUE);
+        y += controlHeight;
+    };
+    place(winnerBox_, Scaled(kWinnerHeight));
+    y += gap;
+    place(chainLabel_, labelHeight);
+    const int below =
+        gap + labelHeight + Scaled(kProblemsHeight) + gap + labelHeight + Scaled(kPlatformHeight) + margin;
+    place(chainList_.hwnd(), std::max(Scaled(60), height - y - below));
+    y += gap;
+    place(problemsLabel_, labelHeight);
+    place(problemsBox_, Scaled(kProblemsHeight));
+    y += gap;
+    place(platformLabel_, labelHeight);
+    place(platformBox_, Scaled(kPlatformHeight));
+}
+
+void ExplainWindow::OnMinMaxInfo(MINMAXINFO& info) const {
+    info.ptMinTrackSize.x = Scaled(kMinimumWidth);
+    info.ptMinTrackSize.y = Scaled(kMinimumHeight);
+}
+
+// Steps that don't apply are drawn in the grey of disabled text.
+LRESULT ExplainWindow::OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (row < resolution_.steps.size() && !resolution_.steps[row].applies)
+                draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+std::wstring ExplainWindow::CopyText() const {
+    const int row = chainList_.SelectedRow();
+    if (row >= 0 && static_cast<std::size_t>(row) < resolution_.steps.size())
+        return resolve::StepLine(resolution_.steps[static_cast<std::size_t>(row)]);
+    return resolve::ChainText(resolution_, platform_);
+}
+
+void ExplainWindow::BringForward() {
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
+    SetActiveWindow(window_);
+}
+
+bool ExplainWindow::PreTranslate(MSG& message) {
+    if (!window_ || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        DestroyWindow(window_);
+        return true;
+    }
+    // In a text box Ctrl+C copies what is selected there, as always.
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
+        message.hwnd == chainList_.hwnd()) {
+        CopyTextToClipboard(window_, CopyText());
+        return true;
+    }
+    return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+LRESULT CALLBACK ExplainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ExplainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ExplainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception&) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            LayOut(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_GETMINMAXINFO:
+            OnMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) DestroyWindow(window_);
+            return 0;
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            if (header.hwndFrom == chainList_.hwnd() && header.code == NM_CUSTOMDRAW)
+                return OnChainCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+            return 0;
+        }
+        default:
+            return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::wstring& extension,
+                                    const resolve::RegistryRoots& roots) {
+    ForgetClosed();
+    if (ExplainWindow* open = Find(extension)) {
+        open->BringForward();
+        return open;
+    }
+    auto window = std::make_unique<ExplainWindow>();
+    const std::wstring withStop = WithFullStop(extension);
+    if (!window->Create(instance, owner, resolve::Explain(withStop, roots), resolve::AskPlatform(withStop)))
+        return nullptr;
+    windows_.push_back(std::move(window));
+    return windows_.back().get();
+}
+
+ExplainWindow* ExplainWindows::Find(const std::wstring& extension) const {
+    const std::wstring withStop = WithFullStop(extension);
+    for (const auto& window : windows_)
+        if (window->hwnd() && SameExtension(window->extension(), withStop)) return window.get();
+    return nullptr;
+}
+
+bool ExplainWindows::PreTranslate(MSG& message) {
+    for (const auto& window : windows_)
+        if (window->hwnd() && window->PreTranslate(message)) return true;
+    return false;
+}
+
+int ExplainWindows::OpenCount() const {
+    return static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->hwnd(); }));
+}
+
+void ExplainWindows::ForgetClosed() {
+    std::erase_if(windows_, [](const auto& window) { return window->hwnd() == nullptr; });
+}
+
+}  // namespace window
