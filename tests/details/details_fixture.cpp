@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "window/controls.h"
+#include "win32/controls.h"
 
 namespace {
 

@@ -64,7 +64,7 @@ TEST_P(RegistrationTest, PaneShowsTheRegistration) {
     EXPECT_EQ(pane.defaultIcon, c.defaultIcon);
     EXPECT_EQ(pane.defaultVerb, c.defaultVerb);
     EXPECT_EQ(pane.verbs, c.verbs);
-    EXPECT_EQ(f.window.window().fields().lEnumIndex, static_cast<LONG>(c.verbs.size()));
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), static_cast<int>(c.verbs.size()));
 }
 
 const std::vector<Verb> kClassVerbs{{L"Open it", L"case.exe \"%1\""}, {L"print", L"case.exe /p \"%1\""}};
@@ -304,7 +304,7 @@ TEST(ManyVerbs, AThousandVerbsAreListedInEnumerationOrder) {
     EXPECT_EQ(keys.Opened(), keys.Closed());
     EXPECT_EQ(keys.Opened(), 1 + 1 + 2000);  // extension, shell, and each verb's command (DefaultIcon missing)
     EXPECT_EQ(f.ReadPane().verbs, expected);
-    EXPECT_EQ(f.window.window().fields().lEnumIndex, 1000);
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 1000);
 }
 
 // A verb name that needs more than 259 bytes in the code page cannot be
@@ -324,7 +324,7 @@ TEST(LongVerbName, ANameThatDoesNotFitEndsTheListing) {
     EXPECT_EQ(keys.Opened(), keys.Closed());
     if (GetACP() == 936) {
         EXPECT_EQ(f.ReadPane().verbs, (std::vector<Verb>{{L"alpha", L"alpha.exe"}}));
-        EXPECT_EQ(f.window.window().fields().lEnumIndex, 1);
+        EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 1);
     } else {
         EXPECT_EQ(f.ReadPane().verbs,
                   (std::vector<Verb>{{L"alpha", L"alpha.exe"}, {std::wstring(130, L'?'), L""}, {L"?", L""}}));

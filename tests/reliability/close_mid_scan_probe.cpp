@@ -9,7 +9,7 @@
 
 #include <cwchar>
 
-#include "window/control_ids.h"
+#include "res/resource_ids.h"
 #include "window/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -23,8 +23,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const HANDLE closing = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
     if (!closing) return 5;
 
-    if (!MainWindow::RegisterWindowClass(instance)) return 6;
-    MainWindow window;
+    if (!ui::MainWindow::RegisterWindowClass(instance)) return 6;
+    ui::MainWindow window;
     if (!window.Create(instance, true)) return 7;
     window.Show(SW_SHOW);
 

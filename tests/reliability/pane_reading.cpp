@@ -76,9 +76,9 @@ std::vector<unsigned> Pixels(HBITMAP bitmap, SIZE size) {
 }
 
 bool PaneShowsIconsOf(WindowFixture& window, const std::wstring& imageKey) {
-    const MainWindow& main = window.window();
-    const UniqueBitmap large = main.largeImages().PictureOf(imageKey);
-    const UniqueBitmap small = main.smallImages().PictureOf(imageKey);
+    const ui::MainWindow& main = window.window();
+    const win32::UniqueBitmap large = main.largeImages().PictureOf(imageKey);
+    const win32::UniqueBitmap small = main.smallImages().PictureOf(imageKey);
     if (!large || !small) return false;
     const SIZE largeSize = main.largeIconPicture().Size();
     const SIZE smallSize = main.smallIconPicture().Size();

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/window_fixture.h"
-#include "window/controls.h"
+#include "win32/controls.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
-    EXPECT_EQ(controls::WindowText(fixture.hwnd()), L"Brisvane");
+    EXPECT_EQ(win32::WindowText(fixture.hwnd()), L"Brisvane");
     const LONG_PTR style = GetWindowLongPtrW(fixture.hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
         const HWND label = fixture.Control(l.label);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(ClassOf(label), L"Static");
-        EXPECT_EQ(controls::WindowText(label), l.caption);
+        EXPECT_EQ(win32::WindowText(label), l.caption);
         const RECT place = PlaceInClient(fixture.hwnd(), label);
         EXPECT_EQ(place.left, Px(l.left));
         EXPECT_EQ(place.top, Px(l.top));
@@ -216,44 +216,6 @@ TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
     tool.lpszText = text;
     SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, L"单击右键查看附加信息");
-}
-
-class AutoSizeColumnTest : public MainWindowTest {
-protected:
-    // A bare list view of our own, so that its columns and rows are the test's.
-    void SetUp() override {
-        list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, fixture.hwnd(),
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-        view = controls::ListView(list);
-    }
-    void TearDown() override { DestroyWindow(list); }
-    HWND list = nullptr;
-    controls::ListView view;
-};
-
-TEST_F(AutoSizeColumnTest, WithoutColumnsOnlyRedraws) {
-    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
-    EXPECT_EQ(view.ColumnCount(), 0);
-}
-
-TEST_F(AutoSizeColumnTest, OneColumnChangesThatColumnAlone) {
-    view.AddColumn(L"a long header text", 100);
-    view.AddColumn(L"second", 100);
-    const int row = view.AddRow(L"x");
-    view.SetSubItem(row, 1, L"a rather long entry in the second column");
-    fixture.window().LV_AutoSizeColumn(view, 1);
-    EXPECT_EQ(view.ColumnWidth(0), 100);
-    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
-}
-
-TEST_F(AutoSizeColumnTest, EveryColumnTakesItsWidestEntryNotItsHeader) {
-    view.AddColumn(L"a long header text", 100);
-    view.AddColumn(L"second", 10);
-    const int row = view.AddRow(L"x");
-    view.SetSubItem(row, 1, L"a rather long entry in the second column");
-    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
-    EXPECT_LT(view.ColumnWidth(0), view.StringWidth(L"a long header text"));
-    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(SortingTest, SelectionFocusAndIconsMoveWithTheirRows) {
         EXPECT_EQ(ListView_GetSelectedCount(List()), 1u);
         for (int row = 0; row < WindowFixture::RowCount(List()); ++row) {
             const std::wstring key = L"#" + WindowFixture::Cell(List(), row, 0) + L"#";
-            EXPECT_EQ(controls::ListView(List()).RowImage(row), window->window().smallImages().IndexOf(key));
+            EXPECT_EQ(win32::ListView(List()).RowImage(row), window->window().smallImages().IndexOf(key));
         }
     }
 }
