@@ -14,10 +14,10 @@ struct VerbRow {
 };
 
 struct Registration {
-    std::wstring classKey;     // the extension key's default value
-    std::wstring contentType;  // the extension key's "content type"
-    std::wstring defaultIcon;  // the default value of the class key's DefaultIcon
-    std::wstring defaultVerb;  // the default value of the class key's shell key
+    std::wstring classKey;       // the extension key's default value
+    std::wstring contentType;    // the extension key's "content type"
+    std::wstring defaultIcon;    // the default value of the class key's DefaultIcon
+    std::wstring defaultVerb;    // the default value of the class key's shell key
     std::vector<VerbRow> verbs;  // every subkey of shell, in the order the registry lists them
 };
 

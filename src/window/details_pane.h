@@ -71,8 +71,8 @@ private:
     win32::ListView verbList_;
     int verbRowsFilled_ = 0;  // rows of the verb list that hold the verbs being shown
     HWND iconFrame_ = nullptr, hiddenFrame_ = nullptr;
-    win32::PictureBox largeIcon_, smallIcon_;           // what the user sees
-    win32::PictureBox largeDrawing_, smallDrawing_;     // hidden: icons are drawn here on their way
+    win32::PictureBox largeIcon_, smallIcon_;        // what the user sees
+    win32::PictureBox largeDrawing_, smallDrawing_;  // hidden: icons are drawn here on their way
     DrawnIcon smallDrawn_, largeDrawn_;
 };
 

@@ -28,7 +28,8 @@ bool FileListPane::Create(const ChildFactory& factory, FileListEvents& events) {
     frame_ = factory.CreateFrame(text::kFileFrame, control_id::kFileFrame, factory.Pixels(layout::kFileFrame));
     list_ = win32::ListView(factory.Create(
         WC_LISTVIEWW, L"", WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-        WS_EX_CLIENTEDGE, control_id::kFileList, factory.Pixels(layout::Inside(layout::kFileFrame, layout::kFileList))));
+        WS_EX_CLIENTEDGE, control_id::kFileList,
+        factory.Pixels(layout::Inside(layout::kFileFrame, layout::kFileList))));
     return frame_ && list_.hwnd();
 }
 

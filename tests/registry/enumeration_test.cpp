@@ -8,10 +8,11 @@
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 
 namespace {
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 std::wstring Cjk(std::size_t count) { return std::wstring(count, L'文'); }
 
@@ -44,7 +45,7 @@ TEST_P(NameFitTest, ANameComesBackOnlyWhenItsBytesFit) {
     ClassRootFixture root;
     root.CreateKey(c.keyName);
     const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, 0);
-    const bool fits = Chinese() ? c.fitsUnder936 : c.fitsUnder1252;
+    const bool fits = AnsiIsChinese() ? c.fitsUnder936 : c.fitsUnder1252;
     if (fits) {
         ASSERT_TRUE(name.has_value());
         EXPECT_EQ(name->size(), c.keyName.size());

@@ -10,13 +10,14 @@
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 
 namespace {
 
 using registry::TrimAtNull;
 using namespace std::string_literals;
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 struct ValueCase {
     const char* name;
@@ -73,7 +74,7 @@ TEST(ValueReading, NonAsciiTextCrossesThroughTheCodePage) {
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
     // Under 936 the Chinese survives, under 1252 it does not; the Arabic
     // letter fits neither and comes back as the substitute character.
-    EXPECT_EQ(registry::ReadValueText(key.get()), Chinese() ? L"文本文档 é ?" : L"???? é ?");
+    EXPECT_EQ(registry::ReadValueText(key.get()), AnsiIsChinese() ? L"文本文档 é ?" : L"???? é ?");
 }
 
 TEST(ValueReading, DefaultValueIsReadWithoutAName) {

@@ -97,7 +97,7 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
         if (!reliability::PaneShowsIconsOf(window, L"#" + row.extension + L"#"))
             fail(where + "the icon boxes do not show the images stored under the row's key");
         if (window.Text(control_id::kTypeText) != typeName)
-            fail(where + "Text6: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
+            fail(where + "type-name box: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
                  Printable(typeName));
         expectedOpens += row.pane.opens;
         totals.verbRows += row.pane.verbs.size();

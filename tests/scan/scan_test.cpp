@@ -15,12 +15,13 @@
 #include "scan/extension_scan.h"
 #include "scan/shell_file_info.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 #include "support/window_fixture.h"
 #include "win32/controls.h"
 
 namespace {
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 // The fixture root's subkeys in the registry's own order.
 std::vector<std::wstring> SubkeysInOrder(HKEY root) {
@@ -97,7 +98,7 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), expectedRows);
 
     const std::map<std::wstring, std::wstring> typeNames{{L"txt", L"Text Document"},
-                                                         {L"ABC", Chinese() ? L"ABC 文档" : L"ABC ??"}};
+                                                         {L"ABC", AnsiIsChinese() ? L"ABC 文档" : L"ABC ??"}};
     const win32::KeyedImageList& small = window.window().smallImages();
     const win32::KeyedImageList& large = window.window().largeImages();
     for (int row = 0; row < static_cast<int>(expectedRows.size()); ++row) {
@@ -221,7 +222,7 @@ TEST_F(ScanTest, NameThatDoesNotFitEndsTheScanThere) {
     root.CreateKey(L"." + std::wstring(131, L'文'));
     window.ChooseScan();
     const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
-    if (Chinese()) {
+    if (AnsiIsChinese()) {
         EXPECT_EQ(rows, (std::vector<std::wstring>{L"a", L"zz"}));
         ExpectEndTexts(2);
     } else {

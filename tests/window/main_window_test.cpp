@@ -10,6 +10,7 @@
 
 #include "support/window_fixture.h"
 #include "win32/controls.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(MainWindowTest, FirstShownStateIsEmpty) {
     EXPECT_TRUE(IsWindowEnabled(fixture.FileList()));
     EXPECT_EQ(fixture.window().smallImages().Count(), 0);
     EXPECT_EQ(fixture.window().largeImages().Count(), 0);
-    // Picture1 is filled with the window-text colour, its background.
+    // The large icon is filled with the window-text colour, its background.
     EXPECT_EQ(fixture.window().largeIconPicture().PixelAt(5, 5), GetSysColor(COLOR_WINDOWTEXT));
 }
 
@@ -216,6 +217,24 @@ TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
     tool.lpszText = text;
     SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, L"单击右键查看附加信息");
+}
+
+// The table of the design's names is the one place that says which control
+// each of them became: every control it lists exists, and those with a
+// caption show it.
+TEST(DesignNames, EveryListedControlExistsWithItsCaption) {
+    WindowFixture fixture;
+    for (const ui::text::DesignName& name : ui::text::kDesignNames) {
+        if (name.controlId == 0 || name.controlId == control_id::kScanCommand) continue;
+        SCOPED_TRACE(testing::Message() << name.controlId);
+        const HWND control = fixture.Control(name.controlId);
+        ASSERT_NE(control, nullptr);
+        if (*name.caption) EXPECT_EQ(win32::WindowText(control), name.caption);
+    }
+    wchar_t command[32] = {};
+    GetMenuStringW(GetMenu(fixture.hwnd()), control_id::kScanCommand, command, 32, MF_BYCOMMAND);
+    EXPECT_STREQ(command, ui::text::CaptionOf(control_id::kScanCommand));
+    EXPECT_EQ(win32::WindowText(fixture.hwnd()), ui::text::CaptionOf(0));
 }
 
 }  // namespace
