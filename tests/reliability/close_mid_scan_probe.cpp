@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "res/resource_ids.h"
+#include "win32/message_pump.h"
 #include "window/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -46,14 +47,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     PostMessageW(window.hwnd(), WM_COMMAND, control_id::kScanCommand, 0);
 
     // The program's own message loop.
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window.hwnd(), &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    const int exitCode = win32::RunMessageLoop(window.hwnd());
     if (!closed) return 8;                                   // the scan ended before the close
     if (yieldsAfterClose > 0) return 10 + yieldsAfterClose;  // the scan went on after the close
-    return static_cast<int>(message.wParam);
+    return exitCode;
 }

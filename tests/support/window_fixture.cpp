@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "win32/controls.h"
+#include "win32/message_pump.h"
 
 WindowFixture::WindowFixture() : window_(std::make_unique<ui::MainWindow>()) {
     if (!window_->Create(GetModuleHandleW(nullptr), false)) throw std::runtime_error("cannot create the window");
@@ -20,12 +21,9 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::ChooseScan() { SendMessageW(hwnd(), WM_COMMAND, control_id::kScanCommand, 0); }
 
 void WindowFixture::Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    win32::PumpOptions options;
+    options.keepQuit = false;
+    win32::PumpWaitingMessages(options);
 }
 
 std::wstring WindowFixture::Text(int id) const { return win32::WindowText(Control(id)); }

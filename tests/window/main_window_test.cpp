@@ -229,7 +229,9 @@ TEST(DesignNames, EveryListedControlExistsWithItsCaption) {
         SCOPED_TRACE(testing::Message() << name.controlId);
         const HWND control = fixture.Control(name.controlId);
         ASSERT_NE(control, nullptr);
-        if (*name.caption) EXPECT_EQ(win32::WindowText(control), name.caption);
+        if (*name.caption) {
+            EXPECT_EQ(win32::WindowText(control), name.caption);
+        }
     }
     wchar_t command[32] = {};
     GetMenuStringW(GetMenu(fixture.hwnd()), control_id::kScanCommand, command, 32, MF_BYCOMMAND);
