@@ -1,10 +1,10 @@
 #include "registry/class_registry.h"
 
-#include <algorithm>
 #include <atomic>
 #include <utility>
 
 #include "registry/ansi_text.h"
+#include "registry/value_reader.h"
 
 namespace registry {
 namespace {
@@ -50,22 +50,19 @@ LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
     return status;
 }
 
-LONG EnumSubkey(HKEY parent, LONG index, EnumBuffers& buffers) {
-    // The temporaries are made from the fixed buffers, so each holds at least
-    // 260 bytes and the capacity passed never exceeds it.
-    std::string name = ToAnsi(buffers.sKeyName);
-    std::string keyClass = ToAnsi(buffers.sKeyClass);
-    name.resize(std::max<std::size_t>(name.size(), kFixedTextLength) + 1, '\0');
-    keyClass.resize(std::max<std::size_t>(keyClass.size(), kFixedTextLength) + 1, '\0');
+std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index) {
+    // One byte beyond each capacity, so that whatever the platform leaves in
+    // the temporaries ends in a NUL.
+    std::string name(kFixedTextLength + 1, '\0');
+    std::string keyClass(kFixedTextLength + 1, '\0');
     DWORD nameCapacity = static_cast<DWORD>(kFixedTextLength);
     DWORD classCapacity = static_cast<DWORD>(kFixedTextLength);
-    const LONG status = RegEnumKeyExA(parent, static_cast<DWORD>(index), name.data(), &nameCapacity, nullptr,
-                                      keyClass.data(), &classCapacity, &buffers.ftLastWrite);
+    FILETIME lastWrite{};
+    const LONG status =
+        RegEnumKeyExA(parent, index, name.data(), &nameCapacity, nullptr, keyClass.data(), &classCapacity, &lastWrite);
+    if (status != ERROR_SUCCESS) return std::nullopt;
     name.pop_back();
-    keyClass.pop_back();
-    buffers.sKeyName = FitFixed(FromAnsi(name));
-    buffers.sKeyClass = FitFixed(FromAnsi(keyClass));
-    return status;
+    return TrimAtNull(FromAnsi(name));
 }
 
 KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }

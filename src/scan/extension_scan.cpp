@@ -1,9 +1,8 @@
 #include "scan/extension_scan.h"
 
-#include <commctrl.h>
-
 #include <cmath>
 
+#include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "scan/shell_file_info.h"
 
@@ -12,49 +11,16 @@ namespace {
 
 constexpr double kProgressDivisor = 600.0;
 
-// What each hidden icon box holds since it was last drawn during this scan.
-// Many extensions share one icon; a box that already shows the same image of
-// the same list needs no clearing and drawing again, which under Wine costs
-// about a quarter of a millisecond per box. Only the scan draws on the boxes
-// while it runs.
-struct DrawnIcon {
-    bool drawn = false;
-    HIMAGELIST imageList = nullptr;
-    int index = 0;
-};
-
-void CaptureIcon(ScanTarget& target, IconBox box, DrawnIcon& drawn, const ShellFileInfo& source, int index) {
-    if (drawn.drawn && drawn.imageList == source.imageList && drawn.index == index) return;
-    const HDC dc = target.ResetIconBox(box);
-    // A failed shell query leaves no image list, so the box keeps its plain background.
-    if (source.imageList != nullptr) ImageList_Draw(source.imageList, index, dc, 0, 0, ILD_TRANSPARENT);
-    drawn = {true, source.imageList, index};
-}
-
-// The extension steps for the subkey just enumerated. False once the window is gone.
-bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count, DrawnIcon (&drawn)[2]) {
-    target.SetStatusText(RunningText(count));
-    target.EnableScanCommand(false);
-    target.SetProgress(ProgressPercent(count));
-    target.EnableFileList(false);
-
-    const std::wstring name = registry::TrimAtNull(fields.enumBuffers.sKeyName);
+FoundExtension Describe(const std::wstring& name, LONG count) {
     const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
     const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
-
-    fields.sTypeName = registry::TrimAtNull(smallInfo.szTypeName);
-    fields.sExtension = name.substr(1);
-    // The system image lists of both sizes share their indexes, so both
-    // captures use the index of the small-icon answer.
-    CaptureIcon(target, IconBox::Small, drawn[0], smallInfo, smallInfo.iIcon);
-    CaptureIcon(target, IconBox::Large, drawn[1], largeInfo, smallInfo.iIcon);
-
-    fields.sImageKey = L"#" + fields.sExtension + L"#";
-    target.StoreIcons(fields.sImageKey);
-    target.AddExtensionRow(fields.sExtension, fields.sImageKey, fields.sTypeName);
-    target.SelectAndRevealLastRow();
-    target.FitFileListColumns();
-    return target.YieldToMessages();
+    FoundExtension found;
+    found.count = count;
+    found.extension = name.substr(1);
+    found.typeName = registry::TrimAtNull(smallInfo.szTypeName);
+    found.smallIcon = {smallInfo.imageList, smallInfo.iIcon};
+    found.largeIcon = {largeInfo.imageList, smallInfo.iIcon};
+    return found;
 }
 
 }  // namespace
@@ -67,44 +33,17 @@ int ProgressPercent(LONG count) {
     return whole > 100.0 ? 100 : static_cast<int>(whole);
 }
 
-std::wstring RunningText(LONG count) {
-    return L"正在读取注册表信息，当前共获取到 " + std::to_wstring(count) + L" 种文件类型，请稍后。。。";
-}
-
-std::wstring FileFrameTotalText(LONG count) {
-    return L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ";
-}
-
-std::wstring FinishedText(LONG count) {
-    return L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！";
-}
-
-bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
-    // Every scan starts afresh: the details move the shared index, and an
-    // earlier scan's rows and images would otherwise be met again.
-    target.ClearExtensions();
-    fields.lEnumIndex = 0;
+bool ScanExtensions(ScanTarget& target) {
+    if (!target.ScanStarted()) return false;
     LONG typeCount = 0;
-    DrawnIcon drawn[2];
-
-    target.SetBusyPointer(true);
-    if (!target.YieldToMessages()) return false;
-
-    while (registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers) == ERROR_SUCCESS) {
-        if (fields.enumBuffers.sKeyName[0] == L'.') {
-            ++typeCount;
-            if (!AddExtension(target, fields, typeCount, drawn)) return false;
-        }
-        ++fields.lEnumIndex;
+    for (DWORD index = 0;; ++index) {
+        const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, index);
+        if (!name) break;
+        if (name->empty() || name->front() != L'.') continue;
+        ++typeCount;
+        if (!target.ExtensionFound(Describe(*name, typeCount))) return false;
     }
-
-    target.SetFileFrameCaption(FileFrameTotalText(typeCount));
-    target.SetStatusText(FinishedText(typeCount));
-    target.SetProgress(0);
-    target.EnableFileList(true);
-    target.EnableScanCommand(true);
-    target.SetBusyPointer(false);
-    return target.YieldToMessages();
+    return target.ScanFinished(typeCount);
 }
 
 }  // namespace scan

@@ -3,17 +3,20 @@
 // icon in the system image lists. Only the name matters; no file is touched.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 
 namespace scan {
 
-// SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME |
-// SHGFI_USEFILEATTRIBUTES | SHGFI_SHELLICONSIZE, large and small. No
+// The system image list's index, the type name and the display name, from
+// the name alone, at the shell's icon size, large and small. No
 // SHGFI_EXETYPE: with SHGFI_USEFILEATTRIBUTES it is not allowed, and the
 // shell then answers nothing at all.
-inline constexpr UINT kLargeIconQuery = 0x4614;
-inline constexpr UINT kSmallIconQuery = 0x4615;
+inline constexpr UINT kLargeIconQuery =
+    SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES | SHGFI_SHELLICONSIZE;
+inline constexpr UINT kSmallIconQuery = kLargeIconQuery | SHGFI_SMALLICON;
+static_assert(kLargeIconQuery == 0x4614 && kSmallIconQuery == 0x4615);
 
 struct ShellFileInfo {
     HIMAGELIST imageList = nullptr;  // the shell's system image list; never destroyed

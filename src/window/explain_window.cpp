@@ -1,12 +1,15 @@
 #include "window/explain_window.h"
 
 #include <algorithm>
-#include <exception>
+#include <iterator>
 
 #include "resolve/resolution_text.h"
-#include "window/clipboard.h"
+#include "res/resource_ids.h"
+#include "win32/clipboard.h"
+#include "window/placement.h"
+#include "window/texts.h"
 
-namespace window {
+namespace ui {
 namespace {
 
 constexpr wchar_t kClassName[] = L"BrisvaneExplainWindow";
@@ -22,13 +25,9 @@ enum ChildId : int {
     kPlatformBox
 };
 
-// The chain's columns and their widths at 96 dpi.
-struct ChainColumn {
-    const wchar_t* caption;
-    int width;
-};
-constexpr ChainColumn kChainColumns[] = {{L"层级", 110}, {L"键", 330},  {L"值", 90},
-                                         {L"数据", 190}, {L"适用", 40}, {L"说明", 300}};
+// The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
+constexpr int kChainColumnWidths[] = {110, 330, 90, 190, 40, 300};
+static_assert(std::size(kChainColumnWidths) == std::size(text::kChainColumns));
 
 // Sizes at 96 dpi.
 constexpr int kMargin = 8;
@@ -41,17 +40,18 @@ constexpr int kMinimumWidth = 480;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
 constexpr int kInitialHeight = 560;
+constexpr int kOwnerOffset = 40;
 
 int ScreenDpi() {
-    WindowDc screen(nullptr);
+    win32::WindowDc screen(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
 
-UniqueFont CreateUserInterfaceFont() {
+win32::UniqueFont CreateUserInterfaceFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
-    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+    return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
 std::wstring WithFullStop(const std::wstring& extension) {
@@ -69,19 +69,14 @@ bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool ExplainWindow::RegisterWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(instance, kClassName, &windowClass)) return true;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(resource_id::kAppIcon));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
+    return WindowBase::RegisterWindowClass(instance, kClassName, windowClass);
 }
 
 ExplainWindow::~ExplainWindow() {
-    if (window_) DestroyWindow(window_);
+    if (hwnd()) DestroyWindow(hwnd());
 }
 
 bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
@@ -93,22 +88,22 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
     dpi_ = ScreenDpi();
     font_ = CreateUserInterfaceFont();
 
-    const std::wstring caption = L"解析 " + resolution_.extension;
-    window_ =
-        CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        Scaled(kInitialWidth), Scaled(kInitialHeight), owner, nullptr, instance, this);
-    if (!window_ || !CreateControls()) return false;
+    const std::wstring caption = text::ExplainCaption(resolution_.extension);
+    if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, InitialPlace(owner), owner, nullptr,
+                   instance) ||
+        !CreateControls())
+        return false;
     FillChain();
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(hwnd(), &client);
     LayOut(client.right, client.bottom);
-    ShowWindow(window_, SW_SHOWNORMAL);
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
     SetFocus(chainList_.hwnd());
     return true;
 }
 
 HWND ExplainWindow::CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id) {
-    HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+    HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return child;
@@ -119,20 +114,21 @@ bool ExplainWindow::CreateControls() {
     const DWORD label = SS_LEFT | SS_NOPREFIX;
     winnerBox_ =
         CreateChild(WC_EDITW, resolve::WinnerSentence(resolution_).c_str(), readOnlyText & ~WS_VSCROLL, 0, kWinnerBox);
-    chainLabel_ = CreateChild(WC_STATICW, L"解析过程：", label, 0, kChainLabel);
-    chainList_ = controls::ListView(
+    chainLabel_ = CreateChild(WC_STATICW, text::kChainLabel, label, 0, kChainLabel);
+    chainList_ = win32::ListView(
         CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
                     WS_EX_CLIENTEDGE, kChainList));
-    problemsLabel_ = CreateChild(WC_STATICW, L"问题：", label, 0, kProblemsLabel);
+    problemsLabel_ = CreateChild(WC_STATICW, text::kProblemsLabel, label, 0, kProblemsLabel);
     problemsBox_ =
         CreateChild(WC_EDITW, resolve::ProblemsText(resolution_).c_str(), readOnlyText, WS_EX_CLIENTEDGE, kProblemsBox);
-    platformLabel_ = CreateChild(WC_STATICW, L"系统的答案（AssocQueryString）：", label, 0, kPlatformLabel);
+    platformLabel_ = CreateChild(WC_STATICW, text::kPlatformLabel, label, 0, kPlatformLabel);
     platformBox_ = CreateChild(WC_EDITW, resolve::PlatformText(resolution_, platform_).c_str(), readOnlyText,
                                WS_EX_CLIENTEDGE, kPlatformBox);
     if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_) return false;
 
     chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-    for (const ChainColumn& column : kChainColumns) chainList_.AddColumn(column.caption, Scaled(column.width));
+    for (std::size_t column = 0; column < std::size(kChainColumnWidths); ++column)
+        chainList_.AddColumn(text::kChainColumns[column], Scaled(kChainColumnWidths[column]));
     return true;
 }
 
@@ -172,6 +168,18 @@ void ExplainWindow::LayOut(int width, int height) {
     place(platformBox_, Scaled(kPlatformHeight));
 }
 
+// A little below and to the right of the window it was opened from, on the
+// same monitor and inside its work area.
+RECT ExplainWindow::InitialPlace(HWND owner) const {
+    RECT ownerPlace{};
+    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
+    const int offset = Scaled(kOwnerOffset);
+    const RECT place{ownerPlace.left + offset, ownerPlace.top + offset,
+                     ownerPlace.left + offset + Scaled(kInitialWidth),
+                     ownerPlace.top + offset + Scaled(kInitialHeight)};
+    return FitInside(place, WorkAreaFor(place));
+}
+
 void ExplainWindow::OnMinMaxInfo(MINMAXINFO& info) const {
     info.ptMinTrackSize.x = Scaled(kMinimumWidth);
     info.ptMinTrackSize.y = Scaled(kMinimumHeight);
@@ -201,44 +209,24 @@ std::wstring ExplainWindow::CopyText() const {
 }
 
 void ExplainWindow::BringForward() {
-    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-    SetForegroundWindow(window_);
-    SetActiveWindow(window_);
+    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+    SetForegroundWindow(hwnd());
+    SetActiveWindow(hwnd());
 }
 
 bool ExplainWindow::PreTranslate(MSG& message) {
-    if (!window_ || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) return false;
+    if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-        DestroyWindow(window_);
+        DestroyWindow(hwnd());
         return true;
     }
     // In a text box Ctrl+C copies what is selected there, as always.
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
         message.hwnd == chainList_.hwnd()) {
-        CopyTextToClipboard(window_, CopyText());
+        win32::CopyTextToClipboard(hwnd(), CopyText());
         return true;
     }
-    return IsDialogMessageW(window_, &message) != FALSE;
-}
-
-LRESULT CALLBACK ExplainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<ExplainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<ExplainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception&) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    return IsDialogMessageW(hwnd(), &message) != FALSE;
 }
 
 LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -250,7 +238,7 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDCANCEL) DestroyWindow(window_);
+            if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
             return 0;
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
@@ -259,7 +247,7 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+            return DefaultHandling(message, wParam, lParam);
     }
 }
 
@@ -299,4 +287,4 @@ void ExplainWindows::ForgetClosed() {
     std::erase_if(windows_, [](const auto& window) { return window->hwnd() == nullptr; });
 }
 
-}  // namespace window
+}  // namespace ui

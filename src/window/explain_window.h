@@ -3,30 +3,29 @@
 // double-click runs; below, every step Windows takes to get there, the steps
 // that don't apply greyed; then the problems and the platform's own answer.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resolve/resolution.h"
-#include "unique_handle.h"
-#include "window/controls.h"
+#include "win32/controls.h"
+#include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
-namespace window {
+namespace ui {
 
-class ExplainWindow final {
+class ExplainWindow final : public win32::WindowBase {
 public:
     ExplainWindow() = default;
-    ExplainWindow(const ExplainWindow&) = delete;
-    ExplainWindow& operator=(const ExplainWindow&) = delete;
-    ~ExplainWindow();
+    ~ExplainWindow() override;
 
     static bool RegisterWindowClass(HINSTANCE instance);
 
     // Creates and shows the window, owned by the owner window, for one resolution.
     bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform);
 
-    HWND hwnd() const { return window_; }
     const std::wstring& extension() const { return resolution_.extension; }
     // Restores the window if minimised and activates it.
     void BringForward();
@@ -40,8 +39,7 @@ public:
     std::wstring CopyText() const;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     bool CreateControls();
@@ -50,14 +48,14 @@ private:
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
     void OnMinMaxInfo(MINMAXINFO& info) const;
+    RECT InitialPlace(HWND owner) const;
 
-    HWND window_ = nullptr;
     HINSTANCE instance_ = nullptr;
     int dpi_ = 96;
-    UniqueFont font_;
+    win32::UniqueFont font_;
     HWND winnerBox_ = nullptr;
     HWND chainLabel_ = nullptr;
-    controls::ListView chainList_;
+    win32::ListView chainList_;
     HWND problemsLabel_ = nullptr;
     HWND problemsBox_ = nullptr;
     HWND platformLabel_ = nullptr;
@@ -85,4 +83,4 @@ private:
     std::vector<std::unique_ptr<ExplainWindow>> windows_;
 };
 
-}  // namespace window
+}  // namespace ui

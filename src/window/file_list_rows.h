@@ -9,6 +9,8 @@
 
 #include "window/row_sort_keys.h"
 
+namespace ui {
+
 class FileListRows {
 public:
     struct Row {
@@ -47,3 +49,5 @@ private:
     std::vector<int> order_;  // their numbers, in the order shown
     RowSortKeys keys_;
 };
+
+}  // namespace ui

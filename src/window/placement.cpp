@@ -1,6 +1,6 @@
 #include "window/placement.h"
 
-namespace window {
+namespace ui {
 namespace {
 
 // Moves [low, high) by the least amount that puts it inside [first, last).
@@ -32,4 +32,4 @@ RECT WorkAreaFor(const RECT& place) {
     return monitor.rcWork;
 }
 
-}  // namespace window
+}  // namespace ui

@@ -3,7 +3,7 @@
 // just enough to fit the work area of the monitor it opens on otherwise.
 #include <windows.h>
 
-namespace window {
+namespace ui {
 
 // The window's rectangle moved, never resized, so that it lies inside the
 // work area. Where it is wider or taller than the work area, its left or
@@ -15,4 +15,4 @@ RECT FitInside(const RECT& place, const RECT& workArea);
 // nearest one.
 RECT WorkAreaFor(const RECT& place);
 
-}  // namespace window
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace window {
+namespace ui {
 namespace {
 
 std::wstring Folded(std::wstring text) {
@@ -31,4 +31,4 @@ std::optional<int> FindRow(const RowSearch& search, int rowCount, int start, con
     return std::nullopt;
 }
 
-}  // namespace window
+}  // namespace ui

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace window {
+namespace ui {
 
 struct RowSearch {
     std::wstring text;
@@ -22,4 +22,4 @@ using RowCell = std::function<std::wstring(int row, int column)>;
 // forward and at the last going back. Nothing for an empty text or no match.
 std::optional<int> FindRow(const RowSearch& search, int rowCount, int start, const RowCell& cell);
 
-}  // namespace window
+}  // namespace ui

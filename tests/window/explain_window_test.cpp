@@ -45,8 +45,8 @@ protected:
         fixture_.FileExts(L".brz", L"UserChoice", L"Hash", L"abc=");
     }
 
-    window::ExplainWindow* Open(const std::wstring& extension) {
-        window::ExplainWindow* opened = windows_.Open(GetModuleHandleW(nullptr), nullptr, extension, fixture_.roots());
+    ui::ExplainWindow* Open(const std::wstring& extension) {
+        ui::ExplainWindow* opened = windows_.Open(GetModuleHandleW(nullptr), nullptr, extension, fixture_.roots());
         Pump();
         return opened;
     }
@@ -70,11 +70,11 @@ protected:
     }
 
     ResolveFixture fixture_;
-    window::ExplainWindows windows_;
+    ui::ExplainWindows windows_;
 };
 
 TEST_F(ExplainWindowTest, ShowsTheWinnerTheChainAndTheProblems) {
-    window::ExplainWindow* window = Open(L".brz");
+    ui::ExplainWindow* window = Open(L".brz");
     ASSERT_NE(window, nullptr);
     const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());
     ASSERT_TRUE(expected.hasWinner);
@@ -110,7 +110,7 @@ TEST_F(ExplainWindowTest, ShowsTheWinnerTheChainAndTheProblems) {
 }
 
 TEST_F(ExplainWindowTest, StepsThatDontApplyAreGreyed) {
-    window::ExplainWindow* window = Open(L".brz");
+    ui::ExplainWindow* window = Open(L".brz");
     ASSERT_NE(window, nullptr);
     HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
     const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());
@@ -135,7 +135,7 @@ TEST_F(ExplainWindowTest, StepsThatDontApplyAreGreyed) {
 }
 
 TEST_F(ExplainWindowTest, OpeningAgainBringsTheSameWindowForward) {
-    window::ExplainWindow* first = Open(L".brz");
+    ui::ExplainWindow* first = Open(L".brz");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Open(L"brz"), first);
     EXPECT_EQ(Open(L".BRZ"), first);
@@ -144,7 +144,7 @@ TEST_F(ExplainWindowTest, OpeningAgainBringsTheSameWindowForward) {
 }
 
 TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses) {
-    window::ExplainWindow* window = Open(L".brz");
+    ui::ExplainWindow* window = Open(L".brz");
     ASSERT_NE(window, nullptr);
     HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
     const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());

@@ -31,7 +31,7 @@ TEST(WindowPlacement, MovesJustEnoughToFitAndNeverResizes) {
         {"second monitor, past its edge", {2000, 100, 2800, 700}, {1280, 0, 2560, 1024}, {1760, 100, 2560, 700}},
     };
     for (const PlacementCase& c : cases) {
-        const RECT fitted = window::FitInside(c.place, c.workArea);
+        const RECT fitted = ui::FitInside(c.place, c.workArea);
         EXPECT_TRUE(EqualRect(&fitted, &c.expected))
             << c.what << ": got " << fitted.left << "," << fitted.top << " - " << fitted.right << "," << fitted.bottom;
     }
@@ -39,7 +39,7 @@ TEST(WindowPlacement, MovesJustEnoughToFitAndNeverResizes) {
 
 struct SearchCase {
     const char* what;
-    window::RowSearch search;
+    ui::RowSearch search;
     int start;
     std::optional<int> expected;
 };
@@ -49,7 +49,7 @@ TEST(RowSearch, FindsExtensionsAndTypeNamesForwardBackAndRoundTheEnd) {
         {L"txt", L"文本文档"}, {L"Doc", L"Word 文档"}, {L"png", L"PNG 图像"},
         {L"doc2", L"Other"},   {L"zip", L"压缩文件"},
     };
-    const window::RowCell cell = [&](int row, int column) { return rows[row][column]; };
+    const ui::RowCell cell = [&](int row, int column) { return rows[row][column]; };
     const SearchCase cases[] = {
         {"extension, forward from no row", {L"png", true, false}, -1, 2},
         {"type name, forward", {L"文档", true, false}, 0, 1},
@@ -64,8 +64,8 @@ TEST(RowSearch, FindsExtensionsAndTypeNamesForwardBackAndRoundTheEnd) {
         {"empty text", {L"", true, false}, 0, std::nullopt},
     };
     for (const SearchCase& c : cases)
-        EXPECT_EQ(window::FindRow(c.search, static_cast<int>(rows.size()), c.start, cell), c.expected) << c.what;
-    EXPECT_EQ(window::FindRow({L"x", true, false}, 0, -1, cell), std::nullopt) << "an empty list";
+        EXPECT_EQ(ui::FindRow(c.search, static_cast<int>(rows.size()), c.start, cell), c.expected) << c.what;
+    EXPECT_EQ(ui::FindRow({L"x", true, false}, 0, -1, cell), std::nullopt) << "an empty list";
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace window {
+namespace win32 {
 
 // Replaces the clipboard's contents with the text, as CF_UNICODETEXT.
 // False when the clipboard is held by another program or out of memory.
 bool CopyTextToClipboard(HWND owner, const std::wstring& text);
 
-}  // namespace window
+}  // namespace win32

@@ -1,8 +1,8 @@
-#include "window/clipboard.h"
+#include "win32/clipboard.h"
 
 #include <cstring>
 
-namespace window {
+namespace win32 {
 namespace {
 
 // Opens the clipboard for one scope and closes it again.
@@ -39,4 +39,4 @@ bool CopyTextToClipboard(HWND owner, const std::wstring& text) {
     return true;
 }
 
-}  // namespace window
+}  // namespace win32
