@@ -12,6 +12,7 @@
 
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
+#include "resolve/resolution.h"
 #include "support/class_root_fixture.h"
 #include "support/file_watch.h"
 #include "support/registry_snapshot.h"
@@ -154,6 +155,11 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
         FileActivity files;
         ScanAndShowEveryRow(window);
         rows = WindowFixture::RowCount(window.FileList());
+        // The resolution engine and the platform's answer, for every extension of both hives.
+        for (const std::wstring& extension : resolve::ListExtensions(resolve::MachineRoots())) {
+            resolve::Explain(extension, resolve::MachineRoots());
+            resolve::AskPlatform(extension);
+        }
         files.ExpectNothingTouched();
     }
     const RegistryPicture after = TakePicture();
