@@ -116,6 +116,9 @@ LRESULT FileListPane::OnNotify(const NMHDR& header) {
         case NM_DBLCLK:
             events_->OnRowOpened(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
             break;
+        case NM_RETURN:
+            events_->OnRowOpened(SelectedRowOf(list_));
+            break;
         case LVN_ITEMCHANGED:
             OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
             break;

@@ -46,7 +46,15 @@ public:
     // Returns when the window has handled it.
     void ClickFileListHeader(int column);
     // A real click through the input queue (SendInput) at a point of a window.
+    // A right click's context menu, if one opens, is closed unanswered.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
+
+    // How the next context menu this thread opens is answered, as a user
+    // would: by choosing its item-th item (from 1) with the arrow keys and
+    // Enter, or, for 0, by closing it unanswered.
+    static void AnswerNextMenu(int item);
+    // The right clicks above close their menu unanswered unless a test armed
+    // an answer first.
 
 private:
     std::unique_ptr<ui::MainWindow> window_;
