@@ -29,16 +29,14 @@ std::wstring UtcNow() {
     return text;
 }
 
-// The class the extension key names, as the merged view shows it: the
-// first extension-key default value the chain looked at and took.
+// The class the extension key names, as the merged view shows it. The chain
+// looks at the extension key's default value last in the key that counts:
+// the current user's where it has one, else the local machine's.
 std::wstring ClassDefaultOf(const resolve::Resolution& resolution) {
-    const resolve::Step* first = nullptr;
-    for (const resolve::Step& step : resolution.steps) {
-        if (step.layer != resolve::Layer::ExtensionKey || !step.valueName.empty()) continue;
-        if (step.applies) return step.data;
-        if (first == nullptr) first = &step;
-    }
-    return first != nullptr ? first->data : std::wstring();
+    std::wstring className;
+    for (const resolve::Step& step : resolution.steps)
+        if (step.layer == resolve::Layer::ExtensionKey && step.valueName.empty()) className = step.data;
+    return className;
 }
 
 }  // namespace
