@@ -191,11 +191,12 @@ int main(int argc, char** argv) {
     const ExportFigures full = Measure(roots, larger);
 
     for (const ExportFigures* figures : {&half, &full})
-        std::printf("  %6d extensions: export %8.0f ms, bare loop %8.0f ms, ratio %.2f; memory %.1f MiB (%.0f bytes "
-                    "per extension), JSON %.1f MiB\n",
-                    figures->extensions, figures->exportMs, figures->bareMs, figures->exportMs / figures->bareMs,
-                    figures->memoryMiB, figures->memoryMiB * 1024 * 1024 / figures->extensions,
-                    static_cast<double>(figures->jsonBytes) / (1024.0 * 1024.0));
+        std::printf(
+            "  %6d extensions: export %8.0f ms, bare loop %8.0f ms, ratio %.2f; memory %.1f MiB (%.0f bytes "
+            "per extension), JSON %.1f MiB\n",
+            figures->extensions, figures->exportMs, figures->bareMs, figures->exportMs / figures->bareMs,
+            figures->memoryMiB, figures->memoryMiB * 1024 * 1024 / figures->extensions,
+            static_cast<double>(figures->jsonBytes) / (1024.0 * 1024.0));
     const double ratio = full.exportMs / full.bareMs;
     std::printf("export of %d extensions vs the bare loop: %.2fx (target <= %.1fx) %s\n", larger, ratio, kRatioTarget,
                 Verdict(ratio <= kRatioTarget));
