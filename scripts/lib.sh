@@ -7,6 +7,7 @@ BRISVANE_PACKAGES=(
   cmake make
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest
+  nlohmann-json3-dev libcli11-dev
   wine wine64
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei
