@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace cli {
 namespace {
 
 inline void CloseFile(HANDLE file) { CloseHandle(file); }
-using UniqueFile = UniqueHandle<HANDLE, CloseFile>;
+using UniqueFile = win32::UniqueHandle<HANDLE, CloseFile>;
 
 UniqueFile Own(HANDLE file) { return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file); }
 

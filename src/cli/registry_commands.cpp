@@ -3,14 +3,16 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "details/registration.h"
 #include "export/export_records.h"
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
+#include "window/texts.h"
 
 namespace cli {
 namespace {
 
 inline void CloseKey(HKEY key) { RegCloseKey(key); }
-using UniqueKey = UniqueHandle<HKEY, CloseKey>;
+using UniqueKey = win32::UniqueHandle<HKEY, CloseKey>;
 
 bool KeyExists(const resolve::RegistryRoot& root, const std::wstring& path) {
     HKEY key = nullptr;
@@ -65,18 +67,19 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
     const std::wstring extension = WithFullStop(name);
     if (!IsRegistered(extension, context.roots)) return NotRegistered(context, extension);
     const resolve::Resolution resolution = resolve::Explain(extension, context.roots);
-    const exports::ExportRecord record = exports::RecordFrom(resolution, exports::ShellTypeName(extension));
+    // The details pane's own fields, under its own labels, read as the
+    // window reads them; then what really opens the file.
+    const details::Registration pane = details::ReadRegistration(extension);
     Output& out = context.out;
-    WriteField(out, L"扩展名", extension);
-    WriteField(out, L"类型名称", record.typeName);
-    WriteField(out, L"类键", record.className);
-    WriteField(out, L"内容类型", record.contentType);
-    WriteField(out, L"默认图标", record.defaultIcon);
-    WriteField(out, L"默认动作", record.defaultVerb);
-    out.Write(L"动作：\n");
-    if (resolution.verbs.empty()) out.Write(L"  （无）\n");
-    for (const resolve::Verb& verb : resolution.verbs)
-        out.Write(L"  " + (verb.caption.empty() ? verb.name : verb.caption) + L"\t" + verb.command + L"\n");
+    WriteField(out, ui::text::kExtensionLabel, extension);
+    WriteField(out, ui::text::kTypeLabel, exports::ShellTypeName(extension));
+    WriteField(out, ui::text::kClassLabel, pane.classKey);
+    WriteField(out, ui::text::kContentTypeLabel, pane.contentType);
+    WriteField(out, ui::text::kDefaultIconLabel, pane.defaultIcon);
+    WriteField(out, ui::text::kDefaultVerbLabel, pane.defaultVerb);
+    out.Write(std::wstring(ui::text::kVerbColumn) + L"\t" + ui::text::kCommandColumn + L"：\n");
+    if (pane.verbs.empty()) out.Write(L"  （无）\n");
+    for (const details::VerbRow& verb : pane.verbs) out.Write(L"  " + verb.caption + L"\t" + verb.command + L"\n");
     out.Write(L"实际打开方式：\n");
     if (resolution.hasWinner) {
         WriteField(out, L"  ProgID",

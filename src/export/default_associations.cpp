@@ -8,13 +8,13 @@
 
 #include <cstdio>
 
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace exports {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
+using UniqueLibrary = win32::UniqueHandle<HMODULE, FreeLibrary>;
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 std::wstring HresultText(HRESULT result) {

@@ -87,8 +87,8 @@ TEST_F(GoldenTest, ShowGivesTheDetailsFieldsVerbsAndTheEffectiveHandler) {
     const CliRun run = Run({L"show", L"brvtxt"});
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
     const std::wstring head =
-        L"扩展名：.brvtxt\n类型名称：Brv 文本文档\n类键：Brv.Text\n内容类型：text/plain\n默认图标：" + kNotepad +
-        L",0\n默认动作：open\n动作：\n  open\t\"" + kNotepad +
+        L"扩展名：.brvtxt\n类型：Brv 文本文档\n注册键值：Brv.Text\n上下文关联：text/plain\n默认图标：" + kNotepad +
+        L",0\n默认打开：（空）\n打开方式\t打开命令：\n  open\t\"" + kNotepad +
         L"\" \"%1\"\n实际打开方式：\n  ProgID：Brv.Text（来自 用户选择）\n";
     EXPECT_EQ(run.out.substr(0, head.size()), head);
     EXPECT_NE(run.out.find(L"系统的回答：\n"), std::wstring::npos);

@@ -8,12 +8,12 @@
 #include "export/export_diff.h"
 #include "export/export_json.h"
 #include "export/utf8.h"
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
 inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
-using UniqueKernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
+using UniqueKernelHandle = win32::UniqueHandle<HANDLE, CloseKernelHandle>;
 
 const std::wstring kForeign = L".brvöß文ع";  // outside 936 and 1252 alike
 
