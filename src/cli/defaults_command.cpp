@@ -1,7 +1,7 @@
 // compare-defaults: a default-associations file against what is in effect.
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "cli/files.h"
+#include "export/files.h"
 #include "export/default_associations.h"
 
 namespace cli {
@@ -29,7 +29,7 @@ std::wstring Line(const exports::DefaultsComparison& comparison) {
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path) {
     std::string bytes;
     std::wstring reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
+    if (!exports::ReadWholeFile(path, bytes, reason)) {
         context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reason + L"\n");
         return kExitFileError;
     }

@@ -1,7 +1,7 @@
 // export and diff: every registration as a file, and two such files compared.
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "cli/files.h"
+#include "export/files.h"
 #include "export/export_csv.h"
 #include "export/export_diff.h"
 #include "export/export_json.h"
@@ -15,7 +15,7 @@ std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& cont
                                                       int& exitCode) {
     std::string bytes;
     std::wstring reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
+    if (!exports::ReadWholeFile(path, bytes, reason)) {
         context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reason + L"\n");
         exitCode = kExitFileError;
         return std::nullopt;
@@ -39,7 +39,7 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
         return kExitOk;
     }
     std::wstring reason;
-    if (!WriteWholeFile(outputPath, bytes, reason)) {
+    if (!exports::WriteWholeFile(outputPath, bytes, reason)) {
         context.err.Write(L"brisvane-cli：无法写入文件 " + outputPath + L"：" + reason + L"\n");
         return kExitFileError;
     }

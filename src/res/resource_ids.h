@@ -14,6 +14,7 @@ inline constexpr int kAppIcon = BRISVANE_APP_ICON;
 namespace control_id {
 enum : int {
     kScanCommand = 1001,      // menu command 开始扫描
+    kExportCommand = 1002,    // menu command 导出…
     kExplainCommand = 1101,   // the file list's context menu: 解析…
     kCopyExtensionCommand,    // 复制扩展名
     kCopyOpenCommandCommand,  // 复制打开命令

@@ -33,6 +33,8 @@ HMENU CreateMenuBar() {
     HMENU bar = ::CreateMenu();
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_STRING, control_id::kScanCommand, text::kScanCommand);
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING, control_id::kExportCommand, text::kExportCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -123,6 +125,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::OnCommand(int id) {
     if (id == control_id::kScanCommand) OnScanCommand();
+    if (id == control_id::kExportCommand) OnExportCommand();
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {

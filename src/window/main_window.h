@@ -49,6 +49,11 @@ public:
     void SetRegistryRoots(const resolve::RegistryRoots& roots) { roots_ = roots; }
     const ExplainWindows& explainWindows() const { return explainWindows_; }
 
+    // Writes every registered extension to the file, as JSON or, for a name
+    // ending in .csv, as CSV; what 导出… does once the user named the file.
+    // The status area says how it went. False when the file was not written.
+    bool ExportTo(const std::wstring& path);
+
     // What the icon boxes and the file list's icons are made of, for tests.
     const win32::KeyedImageList& smallImages() const { return images_.small; }
     const win32::KeyedImageList& largeImages() const { return images_.large; }
@@ -63,6 +68,9 @@ private:
     bool OnContextMenu(HWND target, POINT screen);
     bool OnSetCursor();
     void OnDestroy();
+
+    // 导出… (main_window_export.cpp).
+    void OnExportCommand();
 
     // Start scan (main_window_scan.cpp).
     void OnScanCommand();

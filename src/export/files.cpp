@@ -1,10 +1,10 @@
-#include "cli/files.h"
+#include "export/files.h"
 
 #include <windows.h>
 
 #include "win32/unique_handle.h"
 
-namespace cli {
+namespace exports {
 namespace {
 
 inline void CloseFile(HANDLE file) { CloseHandle(file); }
@@ -68,4 +68,4 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes, std::wstri
     return true;
 }
 
-}  // namespace cli
+}  // namespace exports

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace exports {
 
 // False with the system's reason when the file cannot be read.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& reason);
 // Creates or replaces the file the user asked for. False with the reason.
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes, std::wstring& reason);
 
-}  // namespace cli
+}  // namespace exports
