@@ -22,8 +22,8 @@ bool ShowAndCloseAWindow(HINSTANCE instance) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"BrisvaneBareWindow";
     if (!RegisterClassW(&windowClass)) return false;
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"bare", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                  nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"bare", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                  nullptr, instance, nullptr);
     if (!window) return false;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -38,8 +38,7 @@ bool ShowAndCloseAWindow(HINSTANCE instance) {
 
 bool WriteOneValue(const wchar_t* path) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const wchar_t data[] = L"written";
     const LONG status = RegSetValueExW(key, L"probe", 0, REG_SZ, reinterpret_cast<const BYTE*>(data), sizeof data);
