@@ -1,5 +1,5 @@
 // A bare Win32 process with nothing of Brisvane in it, for the read-only proof.
-//   bare_window_probe.exe                  makes, shows and closes a window as any program does, then exits
+//   bare_window_probe.exe                  makes, shows and closes a window that takes clicks, then exits
 //   bare_window_probe.exe /write-value KEY the same, and writes one value under HKCU\KEY
 //   bare_window_probe.exe /stay            waits until it is ended, so that Wine keeps its services running
 // Whatever the registry shows after the first form is Wine's own
@@ -27,6 +27,10 @@ bool ShowAndCloseAWindow(HINSTANCE instance) {
     if (!window) return false;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    // What a window that takes clicks asks, as the program's lists do. Wine
+    // answers the first such question of a session by creating an empty
+    // volatile key, Software\Wine\Temporary System Parameters\Control Panel\Mouse.
+    GetDoubleClickTime();
     SetTimer(window, 1, 300, nullptr);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
