@@ -172,10 +172,19 @@ private:
     TreeWatch watchWorking_;
 };
 
-void ScanAndShowEveryRow(WindowFixture& window) {
+// Every row shown and, when asked, its 解析 window opened and closed again.
+void ScanAndShowEveryRow(WindowFixture& window, bool explainEveryRow = false) {
     window.ChooseScan();
     const int rows = WindowFixture::RowCount(window.FileList());
-    for (int row = 0; row < rows; ++row) window.ClickRow(row);
+    for (int row = 0; row < rows; ++row) {
+        window.ClickRow(row);
+        if (!explainEveryRow) continue;
+        window.DoubleClickRow(row);
+        const std::wstring extension = L"." + WindowFixture::Cell(window.FileList(), row, 0);
+        const ui::ExplainWindow* opened = window.window().explainWindows().Find(extension);
+        EXPECT_NE(opened, nullptr) << "no 解析 window for row " << row;
+        if (opened) SendMessageW(opened->hwnd(), WM_CLOSE, 0, 0);
+    }
 }
 
 // The instruments themselves: a value written and a file created while
@@ -231,7 +240,7 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
     {
         WindowFixture window;
         FileActivity files;
-        ScanAndShowEveryRow(window);
+        ScanAndShowEveryRow(window, true);
         rows = WindowFixture::RowCount(window.FileList());
         // The resolution engine and the platform's answer, for every extension of both hives.
         for (const std::wstring& extension : resolve::ListExtensions(resolve::MachineRoots())) {

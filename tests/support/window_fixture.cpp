@@ -132,6 +132,16 @@ void WindowFixture::ClickRow(int row, bool rightButton) {
     Pump();
 }
 
+void WindowFixture::DoubleClickRow(int row) {
+    const HWND list = FileList();
+    ListView_EnsureVisible(list, row, FALSE);
+    const RECT rect = RowRect(list, row);
+    const LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    Pump();
+}
+
 void WindowFixture::ClickFileListHeader(int column) {
     const HWND list = FileList();
     NMLISTVIEW click{};

@@ -41,6 +41,8 @@ public:
 
     // A click on a row by posted mouse messages, processed before returning.
     void ClickRow(int row, bool rightButton = false);
+    // A double-click on a row the same way: it opens the row's 解析 window.
+    void DoubleClickRow(int row);
     // A click on a column header of the extension list as the list reports
     // it: the LVN_COLUMNCLICK notification that comctl32 sends its parent.
     // Returns when the window has handled it.
