@@ -10,7 +10,8 @@ namespace outside {
 namespace {
 
 constexpr wchar_t kMachineClasses[] = L"HKEY_LOCAL_MACHINE\\Software\\Classes\\";
-constexpr wchar_t kFileExts[] = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
+constexpr wchar_t kFileExts[] =
+    L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
 
 std::wstring Quoted(const std::wstring& text) {
     std::wstring quoted = L"\"";

@@ -8,14 +8,14 @@
 namespace outside {
 
 struct ChainFixture {
-    std::wstring extension;        // the extension key, with its full stop
-    std::wstring classDefault;     // the ProgID the extension key's default value names
-    std::wstring classTypeName;    // that ProgID's type name
-    std::wstring classCommand;     // and its open command
-    std::wstring chosenProgId;     // the ProgID of the user's choice
-    std::wstring chosenTypeName;   // its type name
-    std::wstring chosenCommand;    // and its open command
-    std::wstring chosenHash;       // the choice's Hash value
+    std::wstring extension;       // the extension key, with its full stop
+    std::wstring classDefault;    // the ProgID the extension key's default value names
+    std::wstring classTypeName;   // that ProgID's type name
+    std::wstring classCommand;    // and its open command
+    std::wstring chosenProgId;    // the ProgID of the user's choice
+    std::wstring chosenTypeName;  // its type name
+    std::wstring chosenCommand;   // and its open command
+    std::wstring chosenHash;      // the choice's Hash value
 };
 
 const ChainFixture& TheChainFixture();

@@ -90,7 +90,8 @@ protected:
             EXPECT_EQ(shown[i], expected[i]) << "step " << i + 1;
 
         ASSERT_EQ(explain.BoxesFromTheTop().size(), 3u) << "winner, problems and the platform's answer";
-        EXPECT_EQ(explain.BoxText(0), L"双击 " + f.extension + L" 文件时运行：" + f.chosenCommand + L"（来自 用户选择）");
+        EXPECT_EQ(explain.BoxText(0),
+                  L"双击 " + f.extension + L" 文件时运行：" + f.chosenCommand + L"（来自 用户选择）");
         EXPECT_EQ(explain.BoxText(1), L"没有发现问题。\r\n");
         // Wine's AssocQueryString reads no user choice; whatever it answers,
         // the box shows ours beside it where the two differ.
