@@ -1,10 +1,11 @@
 #pragma once
 // The one message pump: the program's loop, a long task's yields and the
 // tests' waits all hand messages out the same way, dialog keys (Tab between
-// controls) included.
+// controls), modeless dialogs' keys and keyboard shortcuts included.
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace win32 {
 
@@ -13,6 +14,13 @@ struct PumpOptions {
     UINT filter = PM_REMOVE;     // PeekMessage's removal and queue flags
     bool keepQuit = true;        // false: a WM_QUIT is dropped, for tests that drive windows
     std::function<bool()> goOn;  // asked after every message; false stops the pump
+    // Modeless dialogs (such as the Find dialog) that get their dialog keys
+    // before anything else; the list is read at every message, so dialogs may
+    // come and go while the pump runs.
+    const std::vector<HWND>* modelessDialogs = nullptr;
+    // Keyboard shortcuts for `dialog`, turned into its WM_COMMAND while the
+    // key goes to it or one of its controls.
+    HACCEL accelerators = nullptr;
 };
 
 // Handles the messages that are waiting and returns; false when a WM_QUIT
@@ -20,7 +28,9 @@ struct PumpOptions {
 // that ends the program still sees it.
 bool PumpWaitingMessages(const PumpOptions& options = {});
 
-// The program's loop, until WM_QUIT; returns its exit code.
+// The program's loop, until WM_QUIT; returns its exit code. Only the
+// options' dialog, modeless dialogs and shortcuts count here.
+int RunMessageLoop(const PumpOptions& options);
 int RunMessageLoop(HWND dialog);
 
 }  // namespace win32

@@ -31,6 +31,9 @@ public:
     // name and the icons stored under its image key.
     void ShowTypeDetails(const std::wstring& extension, const details::Registration& registration,
                          const std::wstring& typeName, const IconImages& images, const std::wstring& imageKey);
+    // Empties the boxes, the verb list and the icons, for when what they
+    // showed may no longer be registered.
+    void Clear();
 
     // Forgets what the hidden boxes were last drawn with, for a new scan.
     void StartIconCapture();
@@ -41,7 +44,11 @@ public:
     SIZE SmallIconSize() const { return smallDrawing_.Size(); }
     SIZE LargeIconSize() const { return largeDrawing_.Size(); }
 
+    // The verb list's notifications; Ctrl+C copies the selected verb's caption and command.
+    LRESULT OnVerbListNotify(const NMHDR& header);
+
     HWND frame() const { return frame_; }
+    HWND verbList() const { return verbList_.hwnd(); }
     HWND iconFrame() const { return iconFrame_; }
     HWND hiddenFrame() const { return hiddenFrame_; }
     const win32::PictureBox& largeIcon() const { return largeIcon_; }

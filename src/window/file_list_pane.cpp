@@ -5,6 +5,7 @@
 
 #include "res/resource_ids.h"
 #include "win32/redraw_pause.h"
+#include "window/row_copy.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -114,6 +115,9 @@ LRESULT FileListPane::OnNotify(const NMHDR& header) {
         case LVN_ITEMCHANGED:
             OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
             break;
+        case LVN_KEYDOWN:
+            OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+            break;
         case LVN_COLUMNCLICK:
             OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
             break;
@@ -143,6 +147,11 @@ void FileListPane::OnItemChanged(const NMLISTVIEW& change) {
     if (!keyboardMove_ || change.iItem < 0 || !(change.uChanged & LVIF_STATE)) return;
     const bool nowSelected = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
     if (nowSelected) events_->OnRowChosen(change.iItem);
+}
+
+// Ctrl+C copies the selected row: its extension and type name.
+void FileListPane::OnKeyDown(WORD virtualKey) {
+    if (IsCopyKey(virtualKey)) CopySelectedRows(list_, kColumns);
 }
 
 // A click on a header sorts the list by that column; a click on the header

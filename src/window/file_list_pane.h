@@ -73,6 +73,7 @@ public:
 private:
     void CreateTooltip(const ChildFactory& factory);
     void OnItemChanged(const NMLISTVIEW& change);
+    void OnKeyDown(WORD virtualKey);
     void OnColumnClick(int column);
     void Sort();
     std::optional<FileListRows::Order> Order() const;

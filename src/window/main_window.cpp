@@ -78,6 +78,12 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     return true;
 }
 
+win32::PumpOptions MainWindow::ProgramPumpOptions() const {
+    win32::PumpOptions options;
+    options.dialog = hwnd();
+    return options;
+}
+
 void MainWindow::Show(int showCommand) {
     ShowWindow(hwnd(), showCommand);
     UpdateWindow(hwnd());
@@ -126,6 +132,7 @@ void MainWindow::OnCommand(int id) {
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
     if (header.hwndFrom == fileList_.hwnd()) return fileList_.OnNotify(header);
+    if (header.hwndFrom == details_.verbList()) return details_.OnVerbListNotify(header);
     return 0;
 }
 

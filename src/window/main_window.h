@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scan/extension_scan.h"
+#include "win32/message_pump.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/details_pane.h"
@@ -38,6 +39,10 @@ public:
 
     // Shows a row's details as a click on it does. For tests and the benchmark.
     void ShowRowDetails(int row);
+
+    // How the program's loop hands out messages: the window's dialog keys,
+    // its keyboard shortcuts and its modeless dialogs' keys.
+    win32::PumpOptions ProgramPumpOptions() const;
 
     // What the icon boxes and the file list's icons are made of, for tests.
     const win32::KeyedImageList& smallImages() const { return images_.small; }

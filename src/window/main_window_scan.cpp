@@ -26,9 +26,11 @@ void MainWindow::OnScanCommand() {
 }
 
 // Every scan starts afresh: an earlier scan's rows and images would
-// otherwise be met again.
+// otherwise be met again, and the details shown may belong to a type that
+// is gone.
 bool MainWindow::ScanStarted() {
     fileList_.Clear();
+    details_.Clear();
     images_.Clear();
     details_.StartIconCapture();
     SetBusyPointer(true);

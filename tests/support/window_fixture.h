@@ -4,6 +4,7 @@
 // accessibility tool would.
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     void ChooseScan();
     // Processes every pending message of this thread.
     static void Pump();
+    // Processes them as the program's own loop does: the window's keyboard
+    // shortcuts and its modeless dialogs' keys included.
+    void PumpAsProgram();
 
     std::wstring Text(int id) const;
     std::wstring StatusPanel(int panel) const;
@@ -47,6 +51,18 @@ public:
     void ClickFileListHeader(int column);
     // A real click through the input queue (SendInput) at a point of a window.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
+    // Real key presses through the input queue, handled as the program's
+    // loop handles them: the keys go down in order and come up in reverse,
+    // so {VK_CONTROL, 'C'} is Ctrl+C.
+    void PressKeys(std::initializer_list<WORD> keys);
+    // Chooses a command of 菜单 with real keys, as a keyboard user does: F10,
+    // the menu open, Down to the command at this place (separators are
+    // skipped), Enter. Returns once the command has run.
+    void ChooseMenuCommandByKeys(int commandsDown);
+    // Types the text as real key presses of its characters.
+    void TypeText(const std::wstring& text);
+    // Gives real input a moment to reach the queue, then handles it as the program does.
+    void SettleAsProgram();
 
 private:
     std::unique_ptr<ui::MainWindow> window_;
