@@ -40,6 +40,7 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     const int width = factory.Pixels(kVerbColumnWidth);
     verbList_.AddColumn(text::kVerbColumn, width);
     verbList_.AddColumn(text::kCommandColumn, width);
+    if (verbList_.hwnd()) verbTips_.Attach(verbList_.hwnd(), factory.instance);
 
     factory.CreateLabel(text::kDefaultVerbLabel, control_id::kDefaultVerbLabel, in(kDefaultVerbLabel));
     factory.CreateLabel(text::kTypeLabel, control_id::kTypeLabel, in(kTypeLabel));

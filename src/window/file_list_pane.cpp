@@ -41,6 +41,7 @@ void FileListPane::UseImages(const IconImages& images) {
 
 void FileListPane::CreateTooltipAndKeyWatch(const ChildFactory& factory) {
     CreateTooltip(factory);
+    if (list_.hwnd()) cellTips_.Attach(list_.hwnd(), factory.instance);
     // Key presses reach the list directly, so a subclass marks the time the
     // list spends handling one; selection changes inside it are the user's moves.
     if (list_.hwnd()) SetWindowSubclass(list_.hwnd(), KeyWatch, kKeyWatchId, reinterpret_cast<DWORD_PTR>(this));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "win32/cell_tips.h"
 #include "win32/controls.h"
 #include "window/child_factory.h"
 #include "window/column_fitter.h"
@@ -43,8 +44,8 @@ public:
     bool Create(const ChildFactory& factory, FileListEvents& events);
     // The small icons of the rows come from these images.
     void UseImages(const IconImages& images);
-    // The tooltip that invites a right click on the list, then the watch on
-    // the keys the list handles.
+    // The tooltip that invites a right click on the list, the tips with
+    // cut-short cells' whole texts, then the watch on the keys the list handles.
     void CreateTooltipAndKeyWatch(const ChildFactory& factory);
     // The load steps: report view with the extension and type-name columns.
     void ShowColumns(const ChildFactory& factory);
@@ -87,7 +88,8 @@ private:
     HWND frame_ = nullptr;
     win32::ListView list_;
     HWND tooltip_ = nullptr;
-    FileListRows rows_;  // what the list shows, in its order
+    win32::CellTips cellTips_;  // a cut-short cell's whole text
+    FileListRows rows_;         // what the list shows, in its order
     ColumnFitter fitter_;
     bool keyboardMove_ = false;  // the list is handling a key press
 
