@@ -26,9 +26,9 @@ TTTOOLINFOW ToolOf(HWND list, wchar_t* text) {
 
 bool CellTips::Attach(HWND list, HINSTANCE instance) {
     list_ = list;
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, instance,
-                               nullptr);
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, instance, nullptr);
     if (!tooltip_) return false;
     TTTOOLINFOW tool = ToolOf(list_, text_.data());
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -38,8 +38,7 @@ bool CellTips::Attach(HWND list, HINSTANCE instance) {
     return SetWindowSubclass(list, Watch, kWatchId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
-LRESULT CALLBACK CellTips::Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR self) {
+LRESULT CALLBACK CellTips::Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
     auto* tips = reinterpret_cast<CellTips*>(self);
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
@@ -106,8 +105,7 @@ void CellTips::Hide() {
 CellTips::Cell CellTips::CellAt(POINT point) const {
     LVHITTESTINFO hit{};
     hit.pt = point;
-    if (SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 ||
-        !(hit.flags & LVHT_ONITEM))
+    if (SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 || !(hit.flags & LVHT_ONITEM))
         return {};
     return {hit.iItem, hit.iSubItem};
 }

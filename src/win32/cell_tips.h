@@ -23,8 +23,7 @@ private:
         int row = -1, column = -1;
         bool operator==(const Cell&) const = default;
     };
-    static LRESULT CALLBACK Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                  DWORD_PTR self);
+    static LRESULT CALLBACK Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     void OnMouseMove(POINT point);
     void OnHover(POINT point);
     void Hide();

@@ -91,10 +91,15 @@ int FileListPane::AddRow(FileListRows::Row row) {
 
 void FileListPane::SelectAndRevealLastRow() {
     const int last = list_.RowCount() - 1;
-    if (last < 0) return;
-    list_.SelectRow(last);
-    list_.EnsureVisible(last);
+    if (last >= 0) SelectAndReveal(last);
 }
+
+void FileListPane::SelectAndReveal(int position) {
+    list_.SelectRow(position);
+    list_.EnsureVisible(position);
+}
+
+int FileListPane::SelectedRow() const { return SelectedRowOf(list_); }
 
 void FileListPane::FitColumns(const std::wstring& extension, const std::wstring& typeName) {
     // The fitter takes the new row's texts as given rather than reading them back from the list.

@@ -56,6 +56,10 @@ public:
     // Adds a row at its place in the order shown and returns that place, or -1.
     int AddRow(FileListRows::Row row);
     void SelectAndRevealLastRow();
+    void SelectAndReveal(int position);
+    int RowCount() const { return list_.RowCount(); }
+    // The position of the selected row, or -1.
+    int SelectedRow() const;
     // Keeps both columns as wide as their widest entry after a row with these texts was added.
     void FitColumns(const std::wstring& extension, const std::wstring& typeName);
     void SetEnabled(bool enabled);

@@ -27,13 +27,24 @@ win32::UniqueFont CreateUserInterfaceFont() {
     return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-// The menu bar: 菜单 with its one command. Later commands go after a separator.
+// The menu bar: 菜单 with 开始扫描, then after a separator 查找….
 HMENU CreateMenuBar() {
     HMENU bar = ::CreateMenu();
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_STRING, control_id::kScanCommand, text::kScanCommand);
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING, control_id::kFindCommand, text::kFindCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
+}
+
+// The keyboard shortcuts: Ctrl+F opens 查找, F3 finds the next match.
+win32::UniqueAccelerators CreateShortcuts() {
+    ACCEL shortcuts[] = {
+        {FVIRTKEY | FCONTROL, 'F', control_id::kFindCommand},
+        {FVIRTKEY, VK_F3, control_id::kFindNextCommand},
+    };
+    return win32::UniqueAccelerators(CreateAcceleratorTableW(shortcuts, static_cast<int>(std::size(shortcuts))));
 }
 
 }  // namespace
@@ -57,6 +68,8 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     quitOnClose_ = quitOnClose;
+    instance_ = instance;
+    shortcuts_ = CreateShortcuts();
     font_ = CreateUserInterfaceFont();
     factory_ = ChildFactory{nullptr, instance, font_.get(), ScreenDpi()};
 
@@ -81,6 +94,8 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
 win32::PumpOptions MainWindow::ProgramPumpOptions() const {
     win32::PumpOptions options;
     options.dialog = hwnd();
+    options.modelessDialogs = &modelessDialogs_;
+    options.accelerators = shortcuts_.get();
     return options;
 }
 
@@ -107,8 +122,13 @@ bool MainWindow::CreateControls() {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == win32::FindDialog::Message()) {
+        OnFindMessage(lParam);
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND:
+            // Menu commands and shortcuts; controls' notifications carry their window.
             if (lParam == 0) OnCommand(LOWORD(wParam));
             return 0;
         case WM_NOTIFY:
@@ -127,7 +147,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id) {
-    if (id == control_id::kScanCommand) OnScanCommand();
+    switch (id) {
+        case control_id::kScanCommand:
+            OnScanCommand();
+            break;
+        case control_id::kFindCommand:
+            OnFindCommand();
+            break;
+        case control_id::kFindNextCommand:
+            OnFindNextCommand();
+            break;
+    }
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
@@ -148,6 +178,7 @@ bool MainWindow::OnSetCursor() {
 
 void MainWindow::OnDestroy() {
     fileList_.Destroy();
+    modelessDialogs_.clear();
     if (quitOnClose_) PostQuitMessage(0);
 }
 

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scan/extension_scan.h"
+#include "win32/find_dialog.h"
 #include "win32/message_pump.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
@@ -68,11 +70,21 @@ private:
     void EnableScanCommand(bool enabled);
     bool YieldToMessages();
 
+    // 查找 (main_window_find.cpp).
+    void OnFindCommand();
+    void OnFindNextCommand();
+    void OnFindMessage(LPARAM message);
+    void FindAndShow(const win32::FindDialog::Request& request);
+
     // Type details.
     void OnRowChosen(int position) override;
     void ShowTypeDetails();
 
     ChildFactory factory_;
+    HINSTANCE instance_ = nullptr;
+    win32::UniqueAccelerators shortcuts_;
+    win32::FindDialog findDialog_;
+    std::vector<HWND> modelessDialogs_;  // the open Find dialog, if any
     bool quitOnClose_ = false;
     win32::UniqueFont font_;
     HMENU menu_ = nullptr;  // 菜单; the window owns the menu bar

@@ -70,16 +70,17 @@ void MainWindow::SetBusyPointer(bool busy) {
     SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 
+// 查找 waits for the scan too: the list it searches is still being filled.
 void MainWindow::EnableScanCommand(bool enabled) {
     EnableMenuItem(menu_, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu_, control_id::kFindCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 bool MainWindow::YieldToMessages() {
     // Between two repaints of a scan only input, posted and sent messages are
     // handled: the window stays responsive, and painting waits for its turn.
     const bool paint = !scanRepaint_ || scanRepaint_->StartYield();
-    win32::PumpOptions options;
-    options.dialog = hwnd();
+    win32::PumpOptions options = ProgramPumpOptions();
     options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     options.goOn = [this] { return hwnd() != nullptr; };
     const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;

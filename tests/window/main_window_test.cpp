@@ -69,18 +69,22 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
-TEST_F(MainWindowTest, MenuHoldsTheOneScanCommand) {
+TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAfterASeparator) {
     HMENU bar = GetMenu(fixture.hwnd());
     ASSERT_EQ(GetMenuItemCount(bar), 1);
     wchar_t text[64] = {};
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    ASSERT_EQ(GetMenuItemCount(menu), 3);
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
     EXPECT_TRUE(fixture.ScanCommandEnabled());
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    GetMenuStringW(menu, 2, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"查找…\tCtrl+F");
+    EXPECT_EQ(GetMenuItemID(menu, 2), static_cast<UINT>(control_id::kFindCommand));
 }
 
 struct Placement {
