@@ -6,6 +6,7 @@
 #include "res/resource_ids.h"
 #include "win32/message_pump.h"
 #include "window/layout.h"
+#include "window/placement.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -73,9 +74,12 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     font_ = CreateUserInterfaceFont();
     factory_ = ChildFactory{nullptr, instance, font_.get(), ScreenDpi()};
 
-    // The design fixes the client area; the frame goes around it.
+    // The design fixes the client area; the frame goes around it. Where the
+    // window would not fit the monitor's work area (a high DPI, a small
+    // screen), it moves just enough to fit, keeping its size.
     RECT place = factory_.Pixels(layout::kClientArea);
     AdjustWindowRectEx(&place, kWindowStyle, TRUE, kWindowExStyle);
+    place = FitInside(place, WorkAreaFor(place));
     HMENU menuBar = CreateMenuBar();
     menu_ = GetSubMenu(menuBar, 0);
     if (!CreateFor(kWindowExStyle, kClassName, text::kWindowCaption, kWindowStyle, place, nullptr, menuBar, instance)) {

@@ -43,6 +43,16 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// Where a window of the designed place may stand on one axis: at the design
+// where it fits the work area, else moved just enough to fit, and with its
+// first edge on the work area's where it is longer than the work area.
+LONG ExpectedStart(LONG designStart, LONG length, LONG areaStart, LONG areaEnd) {
+    LONG start = designStart;
+    if (start + length > areaEnd) start = areaEnd - length;
+    if (start < areaStart) start = areaStart;
+    return start;
+}
+
 class MainWindowTest : public testing::Test {
 protected:
     WindowFixture fixture;
@@ -60,10 +70,17 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     GetClientRect(fixture.hwnd(), &client);
     EXPECT_EQ(client.right, Px(11445));
     EXPECT_EQ(client.bottom, Px(5160));
+    // At the designed place where the window fits the screen's work area.
     POINT origin{0, 0};
     ClientToScreen(fixture.hwnd(), &origin);
-    EXPECT_EQ(origin.x, Px(3435));
-    EXPECT_EQ(origin.y, Px(1875));
+    RECT frame{};
+    GetWindowRect(fixture.hwnd(), &frame);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const LONG designLeft = frame.left + Px(3435) - origin.x, designTop = frame.top + Px(1875) - origin.y;
+    EXPECT_EQ(frame.left, ExpectedStart(designLeft, width, work.left, work.right));
+    EXPECT_EQ(frame.top, ExpectedStart(designTop, height, work.top, work.bottom));
 
     // The system menu offers close.
     EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
