@@ -224,20 +224,22 @@ TEST_F(MainWindowTest, HiddenFrameAndItsBoxesAreNeverSeen) {
 }
 
 TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
-    HWND tooltip = nullptr;
+    // The window's tooltips include the lists' tips for cut-short cells; one
+    // of them has the whole list as its tool, with the design's text.
+    std::vector<std::wstring> texts;
     for (HWND candidate = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); candidate;
          candidate = FindWindowExW(nullptr, candidate, TOOLTIPS_CLASSW, nullptr)) {
-        if (GetWindow(candidate, GW_OWNER) == fixture.hwnd()) tooltip = candidate;
+        if (GetWindow(candidate, GW_OWNER) != fixture.hwnd()) continue;
+        wchar_t text[128] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = fixture.hwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(fixture.FileList());
+        tool.lpszText = text;
+        SendMessageW(candidate, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+        if (text[0]) texts.push_back(text);
     }
-    ASSERT_NE(tooltip, nullptr);
-    wchar_t text[128] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = fixture.hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(fixture.FileList());
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_STREQ(text, L"单击右键查看附加信息");
+    EXPECT_EQ(texts, std::vector<std::wstring>{L"单击右键查看附加信息"});
 }
 
 // The table of the design's names is the one place that says which control
