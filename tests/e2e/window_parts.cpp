@@ -111,8 +111,9 @@ HWND WindowParts::OpenFirstMenu() const {
 bool WindowParts::ClickScanCommand() const {
     const HWND popup = OpenFirstMenu();
     if (!popup) return false;
-    // The menu holds one command, so the middle of the popup is on it.
-    ClickAt(CenterOf(ScreenRectOf(popup)));
+    // 开始扫描 is the menu's first command, a menu item's height down from its top.
+    const RECT menu = ScreenRectOf(popup);
+    ClickAt({(menu.left + menu.right) / 2, menu.top + GetSystemMetrics(SM_CYMENU) / 2 + 2});
     return WaitUntil([&] { return VisiblePopupMenu() == nullptr; }, std::chrono::seconds(5));
 }
 
