@@ -14,8 +14,8 @@ inline constexpr int kAppIcon = BRISVANE_APP_ICON;
 namespace control_id {
 enum : int {
     kScanCommand = 1001,      // menu command 开始扫描
-    kFindCommand = 1002,      // menu command 查找… (Ctrl+F)
-    kFindNextCommand = 1003,  // F3: the next match of the last search
+    kFindCommand = 1011,      // menu command 查找… (Ctrl+F)
+    kFindNextCommand = 1012,  // F3: the next match of the last search
     kFileFrame = 100,         // the file-list pane's frame
     kFileList,                // the extension list
     kDetailsFrame,            // the details pane's frame
