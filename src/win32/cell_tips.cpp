@@ -75,7 +75,10 @@ void CellTips::OnMouseMove(POINT point) {
     if (cell == hovered_) return;
     hovered_ = cell;
     if (!(cell == shown_)) Hide();
-    TRACKMOUSEEVENT track{sizeof track, TME_HOVER | TME_LEAVE, list_, HOVER_DEFAULT};
+    // As long as a tooltip waits before it shows. HOVER_DEFAULT would have
+    // Wine write the hover time into its volatile settings on first use.
+    const auto wait = static_cast<DWORD>(SendMessageW(tooltip_, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    TRACKMOUSEEVENT track{sizeof track, TME_HOVER | TME_LEAVE, list_, wait};
     TrackMouseEvent(&track);
 }
 
