@@ -15,6 +15,8 @@ namespace control_id {
 enum : int {
     kScanCommand = 1001,      // menu command 开始扫描
     kExportCommand = 1002,    // menu command 导出…
+    kFindCommand = 1011,      // menu command 查找… (Ctrl+F)
+    kFindNextCommand = 1012,  // F3: the next match of the last search
     kExplainCommand = 1101,   // the file list's context menu: 解析…
     kCopyExtensionCommand,    // 复制扩展名
     kCopyOpenCommandCommand,  // 复制打开命令

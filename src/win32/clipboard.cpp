@@ -26,10 +26,13 @@ bool CopyTextToClipboard(HWND owner, const std::wstring& text) {
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory) return false;
-    if (void* target = GlobalLock(memory)) {
-        std::memcpy(target, text.c_str(), bytes);
-        GlobalUnlock(memory);
+    void* target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        return false;
     }
+    std::memcpy(target, text.c_str(), bytes);
+    GlobalUnlock(memory);
     OpenClipboardScope clipboard(owner);
     // Once SetClipboardData succeeds the clipboard owns the memory.
     if (!clipboard.IsOpen() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) {

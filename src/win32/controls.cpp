@@ -159,6 +159,12 @@ void ListView::ScrollToTopRow(int row) {
     ListView_Scroll(window_, 0, rows * (first.bottom - first.top));
 }
 
+void ListView::ScrollToLeftEdge() {
+    // A report view scrolls sideways in pixels, and its scroll position is in pixels too.
+    const ScrollBarLook horizontal = ScrollBarLookOf(window_, SB_HORZ);
+    if (horizontal.position > 0) ListView_Scroll(window_, -horizontal.position, 0);
+}
+
 void ListView::ShowSortArrow(int column, bool ascending) {
     const HWND header = ListView_GetHeader(window_);
     const int count = header ? Header_GetItemCount(header) : 0;
@@ -178,7 +184,8 @@ void ListView::SelectRow(int row) {
     ListView_SetItemState(window_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-int ListView::SelectedRow() const { return ListView_GetNextItem(window_, -1, LVNI_SELECTED); }
+int ListView::SelectedRow() const { return NextSelectedRow(-1); }
+int ListView::NextSelectedRow(int after) const { return ListView_GetNextItem(window_, after, LVNI_SELECTED); }
 void ListView::FocusRow(int row) { ListView_SetItemState(window_, row, LVIS_FOCUSED, LVIS_FOCUSED); }
 int ListView::FocusedRow() const { return ListView_GetNextItem(window_, -1, LVNI_FOCUSED); }
 bool ListView::IsRowSelected(int row) const {

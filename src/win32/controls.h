@@ -65,11 +65,15 @@ public:
     int TopRow() const;
     // Scrolls the rows so that this one is the top row shown, as far as the rows allow.
     void ScrollToTopRow(int row);
+    // Scrolls a report view back to its first column's left edge.
+    void ScrollToLeftEdge();
     // The header's sort arrow on one column, pointing up or down, and on no
     // other column; no arrow at all for a column below 0.
     void ShowSortArrow(int column, bool ascending);
     void SelectRow(int row);
     int SelectedRow() const;
+    // The first selected row after this one (-1: from the start), or -1.
+    int NextSelectedRow(int after) const;
     void FocusRow(int row);
     int FocusedRow() const;
     bool IsRowSelected(int row) const;

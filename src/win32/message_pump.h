@@ -1,10 +1,11 @@
 #pragma once
 // The one message pump: the program's loop, a long task's yields and the
 // tests' waits all hand messages out the same way, dialog keys (Tab between
-// controls) included.
+// controls), modeless dialogs' keys and keyboard shortcuts included.
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace win32 {
 
@@ -16,6 +17,13 @@ struct PumpOptions {
     // Sees each message before anything else does; true when it handled the
     // message, which then goes no further. Modeless windows take their keys so.
     std::function<bool(MSG&)> preTranslate;
+    // Modeless dialogs (such as the Find dialog) that get their dialog keys
+    // before anything else but the hook; the list is read at every message, so
+    // dialogs may come and go while the pump runs.
+    const std::vector<HWND>* modelessDialogs = nullptr;
+    // Keyboard shortcuts for `dialog`, turned into its WM_COMMAND while the
+    // key goes to it or one of its controls.
+    HACCEL accelerators = nullptr;
 };
 
 // Handles the messages that are waiting and returns; false when a WM_QUIT
@@ -23,7 +31,9 @@ struct PumpOptions {
 // that ends the program still sees it.
 bool PumpWaitingMessages(const PumpOptions& options = {});
 
-// The program's loop, until WM_QUIT; returns its exit code.
-int RunMessageLoop(HWND dialog, const std::function<bool(MSG&)>& preTranslate = {});
+// The program's loop, until WM_QUIT; returns its exit code. Only the
+// options' hook, dialog, modeless dialogs and shortcuts count here.
+int RunMessageLoop(const PumpOptions& options);
+int RunMessageLoop(HWND dialog);
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 
 #include "res/resource_ids.h"
 #include "win32/redraw_pause.h"
+#include "window/row_copy.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -39,6 +40,7 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     const int width = factory.Pixels(kVerbColumnWidth);
     verbList_.AddColumn(text::kVerbColumn, width);
     verbList_.AddColumn(text::kCommandColumn, width);
+    if (verbList_.hwnd()) verbTips_.Attach(verbList_.hwnd(), factory.instance);
 
     factory.CreateLabel(text::kDefaultVerbLabel, control_id::kDefaultVerbLabel, in(kDefaultVerbLabel));
     factory.CreateLabel(text::kTypeLabel, control_id::kTypeLabel, in(kTypeLabel));
@@ -87,12 +89,26 @@ void DetailsPane::ShowTypeDetails(const std::wstring& extension, const details::
     win32::SetWindowTextIfChanged(typeNameBox_, typeName);
 }
 
+void DetailsPane::Clear() {
+    {
+        const win32::RedrawPause pause(verbList_);
+        ClearVerbs();
+        verbList_.DeleteAllRows();
+    }
+    for (HWND box : {extensionBox_, classKeyBox_, contentTypeBox_, defaultIconBox_, defaultVerbBox_, typeNameBox_})
+        win32::SetWindowTextIfChanged(box, L"");
+    smallIcon_.SetPicture(nullptr);
+    largeIcon_.SetPicture(nullptr);
+}
+
 // The rows stay until the new verbs have been written over them; what the
-// user had selected or scrolled to belonged to the extension shown before.
+// user had selected or scrolled to belonged to the extension shown before,
+// so the list starts again at its first row and its left edge.
 void DetailsPane::ClearVerbs() {
     verbRowsFilled_ = 0;
     verbList_.ClearSelection();
     if (verbList_.TopRow() > 0) verbList_.EnsureVisible(0);
+    verbList_.ScrollToLeftEdge();
 }
 
 // The column widths are set on every showing, whatever the user dragged them
@@ -126,6 +142,12 @@ void DetailsPane::AddVerbRow(const details::VerbRow& verb) {
     if (row < 0) return;
     verbList_.SetSubItem(row, 1, verb.command);
     ++verbRowsFilled_;
+}
+
+LRESULT DetailsPane::OnVerbListNotify(const NMHDR& header) {
+    if (header.code == LVN_KEYDOWN && IsCopyKey(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey))
+        CopySelectedRows(verbList_, 2);
+    return 0;
 }
 
 void DetailsPane::ShowIcons(const IconImages& images, const std::wstring& imageKey) {

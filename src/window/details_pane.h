@@ -9,6 +9,7 @@
 
 #include "details/registration.h"
 #include "scan/extension_scan.h"
+#include "win32/cell_tips.h"
 #include "win32/controls.h"
 #include "win32/picture_box.h"
 #include "window/child_factory.h"
@@ -31,6 +32,9 @@ public:
     // name and the icons stored under its image key.
     void ShowTypeDetails(const std::wstring& extension, const details::Registration& registration,
                          const std::wstring& typeName, const IconImages& images, const std::wstring& imageKey);
+    // Empties the boxes, the verb list and the icons, for when what they
+    // showed may no longer be registered.
+    void Clear();
 
     // Forgets what the hidden boxes were last drawn with, for a new scan.
     void StartIconCapture();
@@ -41,7 +45,11 @@ public:
     SIZE SmallIconSize() const { return smallDrawing_.Size(); }
     SIZE LargeIconSize() const { return largeDrawing_.Size(); }
 
+    // The verb list's notifications; Ctrl+C copies the selected verb's caption and command.
+    LRESULT OnVerbListNotify(const NMHDR& header);
+
     HWND frame() const { return frame_; }
+    HWND verbList() const { return verbList_.hwnd(); }
     HWND iconFrame() const { return iconFrame_; }
     HWND hiddenFrame() const { return hiddenFrame_; }
     const win32::PictureBox& largeIcon() const { return largeIcon_; }
@@ -69,7 +77,8 @@ private:
     HWND extensionBox_ = nullptr, typeNameBox_ = nullptr, classKeyBox_ = nullptr;
     HWND contentTypeBox_ = nullptr, defaultIconBox_ = nullptr, defaultVerbBox_ = nullptr;
     win32::ListView verbList_;
-    int verbRowsFilled_ = 0;  // rows of the verb list that hold the verbs being shown
+    win32::CellTips verbTips_;  // a cut-short caption's or command line's whole text
+    int verbRowsFilled_ = 0;    // rows of the verb list that hold the verbs being shown
     HWND iconFrame_ = nullptr, hiddenFrame_ = nullptr;
     win32::PictureBox largeIcon_, smallIcon_;        // what the user sees
     win32::PictureBox largeDrawing_, smallDrawing_;  // hidden: icons are drawn here on their way

@@ -5,6 +5,7 @@
 
 #include "res/resource_ids.h"
 #include "win32/redraw_pause.h"
+#include "window/row_copy.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -33,8 +34,6 @@ bool FileListPane::Create(const ChildFactory& factory, FileListEvents& events) {
     return frame_ && list_.hwnd();
 }
 
-int FileListPane::SelectedRow() const { return SelectedRowOf(list_); }
-
 void FileListPane::UseImages(const IconImages& images) {
     list_.SetSmallImageList(images.small.get());
     list_.SetNormalImageList(images.small.get());
@@ -42,6 +41,7 @@ void FileListPane::UseImages(const IconImages& images) {
 
 void FileListPane::CreateTooltipAndKeyWatch(const ChildFactory& factory) {
     CreateTooltip(factory);
+    if (list_.hwnd()) cellTips_.Attach(list_.hwnd(), factory.instance);
     // Key presses reach the list directly, so a subclass marks the time the
     // list spends handling one; selection changes inside it are the user's moves.
     if (list_.hwnd()) SetWindowSubclass(list_.hwnd(), KeyWatch, kKeyWatchId, reinterpret_cast<DWORD_PTR>(this));
@@ -91,10 +91,15 @@ int FileListPane::AddRow(FileListRows::Row row) {
 
 void FileListPane::SelectAndRevealLastRow() {
     const int last = list_.RowCount() - 1;
-    if (last < 0) return;
-    list_.SelectRow(last);
-    list_.EnsureVisible(last);
+    if (last >= 0) SelectAndReveal(last);
 }
+
+void FileListPane::SelectAndReveal(int position) {
+    list_.SelectRow(position);
+    list_.EnsureVisible(position);
+}
+
+int FileListPane::SelectedRow() const { return SelectedRowOf(list_); }
 
 void FileListPane::FitColumns(const std::wstring& extension, const std::wstring& typeName) {
     // The fitter takes the new row's texts as given rather than reading them back from the list.
@@ -121,6 +126,9 @@ LRESULT FileListPane::OnNotify(const NMHDR& header) {
             break;
         case LVN_ITEMCHANGED:
             OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
+            break;
+        case LVN_KEYDOWN:
+            OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
             break;
         case LVN_COLUMNCLICK:
             OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
@@ -158,6 +166,11 @@ void FileListPane::OnItemChanged(const NMLISTVIEW& change) {
     if (!keyboardMove_ || change.iItem < 0 || !(change.uChanged & LVIF_STATE)) return;
     const bool nowSelected = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
     if (nowSelected) events_->OnRowChosen(change.iItem);
+}
+
+// Ctrl+C copies the selected row: its extension and type name.
+void FileListPane::OnKeyDown(WORD virtualKey) {
+    if (IsCopyKey(virtualKey)) CopySelectedRows(list_, kColumns);
 }
 
 // A click on a header sorts the list by that column; a click on the header

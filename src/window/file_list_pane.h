@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "win32/cell_tips.h"
 #include "win32/controls.h"
 #include "window/child_factory.h"
 #include "window/column_fitter.h"
@@ -45,8 +46,8 @@ public:
     bool Create(const ChildFactory& factory, FileListEvents& events);
     // The small icons of the rows come from these images.
     void UseImages(const IconImages& images);
-    // The tooltip that invites a right click on the list, then the watch on
-    // the keys the list handles.
+    // The tooltip that invites a right click on the list, the tips with
+    // cut-short cells' whole texts, then the watch on the keys the list handles.
     void CreateTooltipAndKeyWatch(const ChildFactory& factory);
     // The load steps: report view with the extension and type-name columns.
     void ShowColumns(const ChildFactory& factory);
@@ -57,13 +58,15 @@ public:
     // Adds a row at its place in the order shown and returns that place, or -1.
     int AddRow(FileListRows::Row row);
     void SelectAndRevealLastRow();
+    void SelectAndReveal(int position);
+    int RowCount() const { return list_.RowCount(); }
+    // The position of the selected row, or -1.
+    int SelectedRow() const;
     // Keeps both columns as wide as their widest entry after a row with these texts was added.
     void FitColumns(const std::wstring& extension, const std::wstring& typeName);
     void SetEnabled(bool enabled);
     void SetCaption(const std::wstring& caption) { SetWindowTextW(frame_, caption.c_str()); }
 
-    // The position of the selected row, or -1.
-    int SelectedRow() const;
     // The row shown at a position, or nullptr.
     const FileListRows::Row* RowAt(int position) const { return rows_.At(position); }
 
@@ -77,6 +80,7 @@ public:
 private:
     void CreateTooltip(const ChildFactory& factory);
     void OnItemChanged(const NMLISTVIEW& change);
+    void OnKeyDown(WORD virtualKey);
     void OnColumnClick(int column);
     void Sort();
     std::optional<FileListRows::Order> Order() const;
@@ -90,7 +94,8 @@ private:
     HWND frame_ = nullptr;
     win32::ListView list_;
     HWND tooltip_ = nullptr;
-    FileListRows rows_;  // what the list shows, in its order
+    win32::CellTips cellTips_;  // a cut-short cell's whole text
+    FileListRows rows_;         // what the list shows, in its order
     ColumnFitter fitter_;
     bool keyboardMove_ = false;  // the list is handling a key press
 

@@ -7,6 +7,7 @@
 #include "win32/clipboard.h"
 #include "win32/message_pump.h"
 #include "window/layout.h"
+#include "window/placement.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -28,15 +29,25 @@ win32::UniqueFont CreateUserInterfaceFont() {
     return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-// The menu bar: 菜单 with its one command. Later commands go after a separator.
+// The menu bar: 菜单 with 开始扫描, then after a separator 查找….
 HMENU CreateMenuBar() {
     HMENU bar = ::CreateMenu();
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_STRING, control_id::kScanCommand, text::kScanCommand);
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING, control_id::kFindCommand, text::kFindCommand);
     AppendMenuW(popup, MF_STRING, control_id::kExportCommand, text::kExportCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
+}
+
+// The keyboard shortcuts: Ctrl+F opens 查找, F3 finds the next match.
+win32::UniqueAccelerators CreateShortcuts() {
+    ACCEL shortcuts[] = {
+        {FVIRTKEY | FCONTROL, 'F', control_id::kFindCommand},
+        {FVIRTKEY, VK_F3, control_id::kFindNextCommand},
+    };
+    return win32::UniqueAccelerators(CreateAcceleratorTableW(shortcuts, static_cast<int>(std::size(shortcuts))));
 }
 
 }  // namespace
@@ -60,12 +71,17 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     quitOnClose_ = quitOnClose;
+    instance_ = instance;
+    shortcuts_ = CreateShortcuts();
     font_ = CreateUserInterfaceFont();
     factory_ = ChildFactory{nullptr, instance, font_.get(), ScreenDpi()};
 
-    // The design fixes the client area; the frame goes around it.
+    // The design fixes the client area; the frame goes around it. Where the
+    // window would not fit the monitor's work area (a high DPI, a small
+    // screen), it moves just enough to fit, keeping its size.
     RECT place = factory_.Pixels(layout::kClientArea);
     AdjustWindowRectEx(&place, kWindowStyle, TRUE, kWindowExStyle);
+    place = FitInside(place, WorkAreaFor(place));
     HMENU menuBar = CreateMenuBar();
     menu_ = GetSubMenu(menuBar, 0);
     if (!CreateFor(kWindowExStyle, kClassName, text::kWindowCaption, kWindowStyle, place, nullptr, menuBar, instance)) {
@@ -79,6 +95,15 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     fileList_.ShowColumns(factory_);
     win32::PumpWaitingMessages();
     return true;
+}
+
+win32::PumpOptions MainWindow::ProgramPumpOptions() {
+    win32::PumpOptions options;
+    options.preTranslate = [this](MSG& message) { return PreTranslate(message); };
+    options.dialog = hwnd();
+    options.modelessDialogs = &modelessDialogs_;
+    options.accelerators = shortcuts_.get();
+    return options;
 }
 
 void MainWindow::Show(int showCommand) {
@@ -104,8 +129,13 @@ bool MainWindow::CreateControls() {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == win32::FindDialog::Message()) {
+        OnFindMessage(lParam);
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND:
+            // Menu commands and shortcuts; controls' notifications carry their window.
             if (lParam == 0) OnCommand(LOWORD(wParam));
             return 0;
         case WM_NOTIFY:
@@ -124,12 +154,25 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id) {
-    if (id == control_id::kScanCommand) OnScanCommand();
-    if (id == control_id::kExportCommand) OnExportCommand();
+    switch (id) {
+        case control_id::kScanCommand:
+            OnScanCommand();
+            break;
+        case control_id::kFindCommand:
+            OnFindCommand();
+            break;
+        case control_id::kFindNextCommand:
+            OnFindNextCommand();
+            break;
+        case control_id::kExportCommand:
+            OnExportCommand();
+            break;
+    }
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
     if (header.hwndFrom == fileList_.hwnd()) return fileList_.OnNotify(header);
+    if (header.hwndFrom == details_.verbList()) return details_.OnVerbListNotify(header);
     return 0;
 }
 
@@ -145,6 +188,7 @@ bool MainWindow::OnSetCursor() {
 
 void MainWindow::OnDestroy() {
     fileList_.Destroy();
+    modelessDialogs_.clear();
     if (quitOnClose_) PostQuitMessage(0);
 }
 

@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "resolve/resolution.h"
 #include "scan/extension_scan.h"
+#include "win32/find_dialog.h"
+#include "win32/message_pump.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/details_pane.h"
@@ -42,7 +45,7 @@ public:
     void ShowRowDetails(int row);
 
     // Keys that the 解析 windows and the file list take before anything else
-    // sees them. The message pump offers every message here first.
+    // sees them. The program's pump offers every message here first.
     bool PreTranslate(MSG& message);
     // The registry the 解析 windows read: this machine's, unless a test
     // points them at keys of its own.
@@ -53,6 +56,9 @@ public:
     // ending in .csv, as CSV; what 导出… does once the user named the file.
     // The status area says how it went. False when the file was not written.
     bool ExportTo(const std::wstring& path);
+    // How the program's loop hands out messages: the window's dialog keys,
+    // its keyboard shortcuts and its modeless dialogs' keys.
+    win32::PumpOptions ProgramPumpOptions();
 
     // What the icon boxes and the file list's icons are made of, for tests.
     const win32::KeyedImageList& smallImages() const { return images_.small; }
@@ -81,6 +87,12 @@ private:
     void EnableScanCommand(bool enabled);
     bool YieldToMessages();
 
+    // 查找 (main_window_find.cpp).
+    void OnFindCommand();
+    void OnFindNextCommand();
+    void OnFindMessage(LPARAM message);
+    void FindAndShow(const win32::FindDialog::Request& request);
+
     // Type details.
     void OnRowChosen(int position) override;
     // 解析 and the row's context menu.
@@ -90,6 +102,10 @@ private:
     void ShowTypeDetails();
 
     ChildFactory factory_;
+    HINSTANCE instance_ = nullptr;
+    win32::UniqueAccelerators shortcuts_;
+    win32::FindDialog findDialog_;
+    std::vector<HWND> modelessDialogs_;  // the open Find dialog, if any
     bool quitOnClose_ = false;
     win32::UniqueFont font_;
     HMENU menu_ = nullptr;  // 菜单; the window owns the menu bar

@@ -26,9 +26,11 @@ void MainWindow::OnScanCommand() {
 }
 
 // Every scan starts afresh: an earlier scan's rows and images would
-// otherwise be met again.
+// otherwise be met again, and the details shown may belong to a type that
+// is gone.
 bool MainWindow::ScanStarted() {
     fileList_.Clear();
+    details_.Clear();
     images_.Clear();
     details_.StartIconCapture();
     SetBusyPointer(true);
@@ -68,19 +70,19 @@ void MainWindow::SetBusyPointer(bool busy) {
     SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 
+// 查找 waits for the scan too: the list it searches is still being filled.
 void MainWindow::EnableScanCommand(bool enabled) {
     EnableMenuItem(menu_, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu_, control_id::kFindCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 bool MainWindow::YieldToMessages() {
     // Between two repaints of a scan only input, posted and sent messages are
     // handled: the window stays responsive, and painting waits for its turn.
     const bool paint = !scanRepaint_ || scanRepaint_->StartYield();
-    win32::PumpOptions options;
-    options.dialog = hwnd();
+    win32::PumpOptions options = ProgramPumpOptions();
     options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     options.goOn = [this] { return hwnd() != nullptr; };
-    options.preTranslate = [this](MSG& message) { return explainWindows_.PreTranslate(message); };
     const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;
     if (paint && scanRepaint_) scanRepaint_->FinishYield();
     if (!open) return false;

@@ -22,6 +22,15 @@ bool StatusArea::Create(const ChildFactory& factory) {
     return bar_.hwnd() && progress_.hwnd();
 }
 
+void StatusArea::SetText(const std::wstring& text) {
+    text_ = text;
+    bar_.SetPanelText(2, text_);
+}
+
+void StatusArea::ClearNotice() {
+    if (bar_.PanelText(2) != text_) bar_.SetPanelText(2, text_);
+}
+
 void StatusArea::SetProgress(int percent) {
     if (progress_.Value() != percent) progress_.SetValue(percent);
 }

@@ -15,7 +15,12 @@ class StatusArea {
 public:
     bool Create(const ChildFactory& factory);
 
-    void SetText(const std::wstring& text) { bar_.SetPanelText(2, text); }
+    // The text that says what the scan is doing or did.
+    void SetText(const std::wstring& text);
+    // A notice in its place, such as a search that found nothing, until the
+    // next text or ClearNotice.
+    void ShowNotice(const std::wstring& notice) { bar_.SetPanelText(2, notice); }
+    void ClearNotice();
     // The bar at a percentage. The scan sets it after every extension, and
     // most of the time it already shows that value: setting it again changes
     // nothing on screen but still costs calls into the window system
@@ -30,6 +35,7 @@ public:
 private:
     win32::StatusBar bar_;
     win32::ProgressBar progress_;
+    std::wstring text_;  // what the text panel says when no notice stands in its place
 };
 
 }  // namespace ui

@@ -11,6 +11,7 @@ namespace ui::text {
 inline constexpr wchar_t kWindowCaption[] = L"Brisvane";
 inline constexpr wchar_t kMenu[] = L"菜单";
 inline constexpr wchar_t kScanCommand[] = L"开始扫描";
+inline constexpr wchar_t kFindCommand[] = L"查找…\tCtrl+F";
 
 inline constexpr wchar_t kFileFrame[] = L"文件类型";
 inline constexpr wchar_t kFileListTooltip[] = L"单击右键查看附加信息";
@@ -65,6 +66,9 @@ inline std::wstring FileFrameTotalText(LONG count) {
 inline std::wstring FinishedText(LONG count) {
     return L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！";
 }
+
+// The status area when 查找 finds no extension or type name holding the text.
+inline std::wstring NotFoundText(const std::wstring& searched) { return L"找不到“" + searched + L"”"; }
 
 // The design names its controls after their designer defaults. This table,
 // and nothing else, maps each of those names to the name the code uses and

@@ -238,7 +238,7 @@ TEST(ClicksDuringAScan, ShowNothingAndLeaveTheScanWhole) {
     ThreeExtensions(f.root);
     f.Scan();
     f.window.ClickRow(0);  // .alpha, with three verbs, is now the extension recorded
-    const Pane before = f.ReadPane();
+    ASSERT_EQ(f.ReadPane().extension, L".alpha");
 
     const HWND list = f.window.FileList();
     auto postClickAndKey = [list] {
@@ -255,9 +255,8 @@ TEST(ClicksDuringAScan, ShowNothingAndLeaveTheScanWhole) {
     f.window.window().SetScanYieldHook(nullptr);
 
     EXPECT_EQ(WindowFixture::ColumnTexts(list, 0), (std::vector<std::wstring>{L"alpha", L"beta", L"gamma"}));
-    const Pane after = f.ReadPane();
-    EXPECT_EQ(after.extension, before.extension);
-    EXPECT_EQ(after.verbs, before.verbs);
+    // The scan empties the pane, and nothing during it filled it again.
+    EXPECT_EQ(f.ReadPane(), Pane{});
 }
 
 }  // namespace

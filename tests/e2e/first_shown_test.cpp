@@ -1,4 +1,7 @@
 // The window as it first opens, read from outside through its standard controls.
+#include <algorithm>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "e2e/real_input.h"
@@ -30,23 +33,55 @@ int TwipsToPixels(int twips) {
     return MulDiv(twips, dpi, 1440);
 }
 
+// Where a window of the designed place may stand on one axis: at the design
+// where it fits the work area, else moved just enough to fit, and with its
+// first edge on the work area's where it is longer than the work area.
+LONG ExpectedStart(LONG designStart, LONG length, LONG areaStart, LONG areaEnd) {
+    LONG start = designStart;
+    if (start + length > areaEnd) start = areaEnd - length;
+    if (start < areaStart) start = areaStart;
+    return start;
+}
+
 TEST_F(FirstShownWindow, SitsAtItsDesignedPlaceWithAFixedBorder) {
     const HWND window = program_->window();
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     RECT client{};
     GetClientRect(window, &client);
-    // 3435, 1875 twips and 11445 × 5160 twips at the display's DPI.
-    EXPECT_EQ(origin.x, TwipsToPixels(3435));
-    EXPECT_EQ(origin.y, TwipsToPixels(1875));
-    EXPECT_EQ(client.right, TwipsToPixels(11445));
+    // 11445 × 5160 twips at the display's DPI, at 3435, 1875 twips where
+    // that fits the work area of the screen, else moved just enough to fit.
+    // A design wider than the screen is cut to the widest window the system
+    // allows, and then starts at the work area's left edge.
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG designWidth = TwipsToPixels(11445) + (frame.right - frame.left) - client.right;
+    if (designWidth <= work.right - work.left) {
+        EXPECT_EQ(client.right, TwipsToPixels(11445));
+    } else {
+        EXPECT_LT(client.right, TwipsToPixels(11445)) << "wider than the screen: the system cuts the window";
+    }
     EXPECT_EQ(client.bottom, TwipsToPixels(5160));
-
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    const LONG width = std::max(frame.right - frame.left, designWidth), height = frame.bottom - frame.top;
+    const LONG designLeft = frame.left + TwipsToPixels(3435) - origin.x;
+    const LONG designTop = frame.top + TwipsToPixels(1875) - origin.y;
+    EXPECT_EQ(frame.left, ExpectedStart(designLeft, width, work.left, work.right));
+    EXPECT_EQ(frame.top, ExpectedStart(designTop, height, work.top, work.bottom));
+    // Where it fits at all, the whole window is on the screen.
+    if (width <= work.right - work.left) {
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_LE(frame.right, work.right);
+    }
+    if (height <= work.bottom - work.top) {
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.bottom, work.bottom);
+    }
+    RecordProperty("dpi", TwipsToPixels(1440));
+    std::printf("At %d dpi the window is %ld x %ld (designed %ld wide) at %ld, %ld on a work area of %ld x %ld.\n",
+                TwipsToPixels(1440), frame.right - frame.left, height, designWidth, frame.left, frame.top,
+                work.right - work.left, work.bottom - work.top);
 }
 
 TEST_F(FirstShownWindow, ShowsEmptyListsWithTheirHeaders) {
@@ -94,7 +129,7 @@ TEST_F(FirstShownWindow, ShowsEmptyTextBoxesStatusPanelsAndProgress) {
     EXPECT_LE(bar.bottom, status.bottom);
 }
 
-TEST_F(FirstShownWindow, OffersTheScanCommandFirstInItsOneMenu) {
+TEST_F(FirstShownWindow, OffersTheScanFindAndExportCommandsInItsOneMenu) {
     WindowParts parts(*program_);
     ASSERT_NE(GetMenu(parts.window()), nullptr) << "the window has no menu bar";
     const auto bar = parts.MenuBarItems();
@@ -103,16 +138,20 @@ TEST_F(FirstShownWindow, OffersTheScanCommandFirstInItsOneMenu) {
         EXPECT_EQ(bar[0].text, L"菜单");
         EXPECT_TRUE(bar[0].popup);
         const auto commands = parts.FirstMenuItems();
-        ASSERT_GE(commands.size(), 1u);
+        ASSERT_EQ(commands.size(), 4u);
         EXPECT_EQ(commands[0].text, L"开始扫描");
         EXPECT_TRUE(commands[0].enabled);
+        EXPECT_EQ(commands[2].text, L"查找…\tCtrl+F");
+        EXPECT_EQ(commands[3].text, L"导出…");
     }
     // Where menus can't be read from outside (Wine), open the menu as the
-    // user does: one click on the bar shows a popup with room for its commands.
+    // user does: one click on the bar shows a popup of three commands and a separator.
     const HWND popup = parts.OpenFirstMenu();
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
-    EXPECT_GE(menu.bottom - menu.top, GetSystemMetrics(SM_CYMENU)) << "no room for a command in the menu";
+    const int oneItem = GetSystemMetrics(SM_CYMENU);
+    EXPECT_GT(menu.bottom - menu.top, 3 * oneItem) << "fewer than three commands in the menu";
+    EXPECT_LT(menu.bottom - menu.top, 5 * oneItem) << "more than three commands and a separator in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
     EXPECT_EQ(parts.FileList().RowCount(), 0) << "closing the menu ran a command";

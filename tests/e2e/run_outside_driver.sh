@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # run_outside_driver.sh PREFIX DRIVER_EXE BRISVANE_EXE [driver arguments...]
+# With BRISVANE_LOG_PIXELS set, the prefix's display has that many dots per inch.
 # Runs the outside driver in a new Wine prefix of its own, so that the keys
 # it imports disturb no other test, and ends that prefix's server afterwards.
 set -euo pipefail
@@ -12,6 +13,15 @@ fi
 source "$(dirname "$0")/../../scripts/lib.sh"
 rm -rf "$prefix"
 brisvane_private_prefix "$prefix"
+if [ -n "${BRISVANE_LOG_PIXELS:-}" ]; then
+  # The display's DPI, which Wine 8 reads from HKCU\Control Panel\Desktop
+  # when a program starts; the prefix's server starts again to take it.
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$BRISVANE_LOG_PIXELS" /f \
+    >/dev/null 2>&1 </dev/null
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  brisvane_private_prefix "$prefix"
+fi
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 export BRISVANE_EXE="$program"
 set +e

@@ -112,10 +112,9 @@ HWND WindowParts::OpenFirstMenu() const {
 bool WindowParts::ClickScanCommand() const {
     const HWND popup = OpenFirstMenu();
     if (!popup) return false;
-    // 开始扫描 is the menu's first command: half an item below its top edge.
+    // 开始扫描 is the menu's first command, a menu item's height down from its top.
     const RECT menu = ScreenRectOf(popup);
-    const int itemHeight = GetSystemMetrics(SM_CYMENU);
-    ClickAt({(menu.left + menu.right) / 2, menu.top + GetSystemMetrics(SM_CYEDGE) + itemHeight / 2});
+    ClickAt({(menu.left + menu.right) / 2, menu.top + GetSystemMetrics(SM_CYMENU) / 2 + 2});
     return WaitUntil([&] { return VisiblePopupMenu() == nullptr; }, std::chrono::seconds(5));
 }
 

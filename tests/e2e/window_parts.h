@@ -41,7 +41,7 @@ public:
     // returns its popup window (class #32768), or null.
     HWND OpenFirstMenu() const;
     // Chooses 开始扫描 with real clicks, as the user does: the menu bar,
-    // then the menu's one command.
+    // then the menu's first command.
     bool ClickScanCommand() const;
     // Chooses 开始扫描 and waits until the end texts are shown and the list
     // is enabled again. False if the scan did not end in time.

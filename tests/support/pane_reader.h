@@ -17,6 +17,7 @@ struct Pane {
     std::wstring defaultIcon;  // the default-icon box
     std::wstring defaultVerb;  // the default-verb box
     std::vector<Verb> verbs;   // the verb list, row by row
+    bool operator==(const Pane&) const = default;
 };
 
 Pane ReadShownPane(const WindowFixture& window);

@@ -26,6 +26,12 @@ void WindowFixture::Pump() {
     win32::PumpWaitingMessages(options);
 }
 
+void WindowFixture::PumpAsProgram() {
+    win32::PumpOptions options = window_->ProgramPumpOptions();
+    options.keepQuit = false;
+    win32::PumpWaitingMessages(options);
+}
+
 std::wstring WindowFixture::Text(int id) const { return win32::WindowText(Control(id)); }
 
 std::wstring WindowFixture::StatusPanel(int panel) const {
@@ -167,4 +173,65 @@ void WindowFixture::RealClick(HWND target, POINT clientPoint, bool rightButton) 
         Sleep(20);
         Pump();
     }
+}
+
+void WindowFixture::PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SettleAsProgram();
+}
+
+void WindowFixture::TypeText(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t character : text) {
+        for (DWORD flags : {DWORD{KEYEVENTF_UNICODE}, DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = character;
+            input.ki.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SettleAsProgram();
+}
+
+void WindowFixture::SettleAsProgram() {
+    for (int round = 0; round < 10; ++round) {
+        Sleep(20);
+        PumpAsProgram();
+    }
+}
+
+void WindowFixture::ChooseMenuCommandByKeys(int commandsDown) {
+    // All at once: F10 starts the menu's own loop, which reads the rest.
+    std::vector<WORD> keys{VK_F10, VK_DOWN};
+    keys.insert(keys.end(), static_cast<std::size_t>(commandsDown), VK_DOWN);
+    keys.push_back(VK_RETURN);
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    SetForegroundWindow(hwnd());
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SettleAsProgram();
 }

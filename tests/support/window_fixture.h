@@ -4,6 +4,7 @@
 // accessibility tool would.
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     void ChooseScan();
     // Processes every pending message of this thread.
     static void Pump();
+    // Processes them as the program's own loop does: the window's keyboard
+    // shortcuts and its modeless dialogs' keys included.
+    void PumpAsProgram();
 
     std::wstring Text(int id) const;
     std::wstring StatusPanel(int panel) const;
@@ -50,6 +54,18 @@ public:
     // A real click through the input queue (SendInput) at a point of a window.
     // A right click's context menu, if one opens, is closed unanswered.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
+    // Real key presses through the input queue, handled as the program's
+    // loop handles them: the keys go down in order and come up in reverse,
+    // so {VK_CONTROL, 'C'} is Ctrl+C.
+    void PressKeys(std::initializer_list<WORD> keys);
+    // Chooses a command of 菜单 with real keys, as a keyboard user does: F10,
+    // the menu open, Down to the command at this place (separators are
+    // skipped), Enter. Returns once the command has run.
+    void ChooseMenuCommandByKeys(int commandsDown);
+    // Types the text as real key presses of its characters.
+    void TypeText(const std::wstring& text);
+    // Gives real input a moment to reach the queue, then handles it as the program does.
+    void SettleAsProgram();
 
     // How the next context menu this thread opens is answered, as a user
     // would: by choosing its item-th item (from 1) with the arrow keys and

@@ -44,6 +44,16 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// Where a window of the designed place may stand on one axis: at the design
+// where it fits the work area, else moved just enough to fit, and with its
+// first edge on the work area's where it is longer than the work area.
+LONG ExpectedStart(LONG designStart, LONG length, LONG areaStart, LONG areaEnd) {
+    LONG start = designStart;
+    if (start + length > areaEnd) start = areaEnd - length;
+    if (start < areaStart) start = areaStart;
+    return start;
+}
+
 class MainWindowTest : public testing::Test {
 protected:
     WindowFixture fixture;
@@ -61,35 +71,41 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     GetClientRect(fixture.hwnd(), &client);
     EXPECT_EQ(client.right, Px(11445));
     EXPECT_EQ(client.bottom, Px(5160));
+    // At the designed place where the window fits the screen's work area.
     POINT origin{0, 0};
     ClientToScreen(fixture.hwnd(), &origin);
-    EXPECT_EQ(origin.x, Px(3435));
-    EXPECT_EQ(origin.y, Px(1875));
+    RECT frame{};
+    GetWindowRect(fixture.hwnd(), &frame);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const LONG designLeft = frame.left + Px(3435) - origin.x, designTop = frame.top + Px(1875) - origin.y;
+    EXPECT_EQ(frame.left, ExpectedStart(designLeft, width, work.left, work.right));
+    EXPECT_EQ(frame.top, ExpectedStart(designTop, height, work.top, work.bottom));
 
     // The system menu offers close.
     EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
-// 菜单 holds 开始扫描 as designed; what the program adds comes after a separator.
-TEST_F(MainWindowTest, MenuHoldsTheScanCommandFirstAndTheAddedCommandsAfterASeparator) {
+TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparator) {
     HMENU bar = GetMenu(fixture.hwnd());
     ASSERT_EQ(GetMenuItemCount(bar), 1);
     wchar_t text[64] = {};
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_GE(GetMenuItemCount(menu), 3);
+    ASSERT_EQ(GetMenuItemCount(menu), 4);
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
     EXPECT_TRUE(fixture.ScanCommandEnabled());
-    EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
-    std::vector<std::wstring> added;
-    for (int item = 2; item < GetMenuItemCount(menu); ++item) {
-        GetMenuStringW(menu, static_cast<UINT>(item), text, 64, MF_BYPOSITION);
-        added.push_back(text);
-    }
-    EXPECT_NE(std::find(added.begin(), added.end(), L"导出…"), added.end());
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    GetMenuStringW(menu, 2, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"查找…\tCtrl+F");
+    EXPECT_EQ(GetMenuItemID(menu, 2), static_cast<UINT>(control_id::kFindCommand));
+    GetMenuStringW(menu, 3, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"导出…");
+    EXPECT_EQ(GetMenuItemID(menu, 3), static_cast<UINT>(control_id::kExportCommand));
 }
 
 struct Placement {
@@ -212,20 +228,22 @@ TEST_F(MainWindowTest, HiddenFrameAndItsBoxesAreNeverSeen) {
 }
 
 TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
-    HWND tooltip = nullptr;
+    // The window's tooltips include the lists' tips for cut-short cells; one
+    // of them has the whole list as its tool, with the design's text.
+    std::vector<std::wstring> texts;
     for (HWND candidate = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); candidate;
          candidate = FindWindowExW(nullptr, candidate, TOOLTIPS_CLASSW, nullptr)) {
-        if (GetWindow(candidate, GW_OWNER) == fixture.hwnd()) tooltip = candidate;
+        if (GetWindow(candidate, GW_OWNER) != fixture.hwnd()) continue;
+        wchar_t text[128] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = fixture.hwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(fixture.FileList());
+        tool.lpszText = text;
+        SendMessageW(candidate, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+        if (text[0]) texts.push_back(text);
     }
-    ASSERT_NE(tooltip, nullptr);
-    wchar_t text[128] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = fixture.hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(fixture.FileList());
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_STREQ(text, L"单击右键查看附加信息");
+    EXPECT_EQ(texts, std::vector<std::wstring>{L"单击右键查看附加信息"});
 }
 
 // The table of the design's names is the one place that says which control

@@ -1,0 +1,42 @@
+#pragma once
+// The whole text of a report list's cell that the list cuts short, in a tip
+// laid over the cell while the pointer rests on it. The list view's own
+// label tips (LVS_EX_LABELTIP) are not shown everywhere (Wine shows none),
+// so the list is watched and the tip is placed here.
+#include <windows.h>
+
+#include <string>
+
+namespace win32 {
+
+class CellTips {
+public:
+    CellTips() = default;
+    CellTips(const CellTips&) = delete;
+    CellTips& operator=(const CellTips&) = delete;
+
+    // Watches the list from now on; the tip goes when the list does.
+    bool Attach(HWND list, HINSTANCE instance);
+
+private:
+    struct Cell {
+        int row = -1, column = -1;
+        bool operator==(const Cell&) const = default;
+    };
+    static LRESULT CALLBACK Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    void OnMouseMove(POINT point);
+    void OnHover(POINT point);
+    void Hide();
+    Cell CellAt(POINT point) const;
+    // The cell's place in the list's client area, and whether its text fits what of it is seen.
+    RECT CellPlace(const Cell& cell) const;
+    bool IsCutShort(const Cell& cell, const std::wstring& text) const;
+
+    HWND list_ = nullptr;
+    HWND tooltip_ = nullptr;  // destroyed with the list
+    std::wstring text_;       // what the tip shows; the tooltip keeps a pointer to it
+    Cell shown_;              // the cell whose text the tip shows, if any
+    Cell hovered_;            // the cell under the pointer
+};
+
+}  // namespace win32
