@@ -88,6 +88,9 @@ TEST_F(PaneFollowsListTest, TheVerbListStartsAtItsLeftEdgeForEveryExtensionShown
     } cases[] = {{L"alpha", L"beta"}, {L"beta", L"beta"}, {L"beta", L"alpha"}, {L"alpha", L"gamma"}};
     for (const auto& [scrolled, next] : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(scrolled) + L" then " + next));
+        // A second click on the row clicked last would be a double click,
+        // which opens the row's 解析 window over this one.
+        Sleep(GetDoubleClickTime());
         ClickRowOf(scrolled);
         ASSERT_EQ(WindowFixture::RowCount(verbs), 1);
         // Real clicks on the scroll bar, right of its thumb. (Wine's

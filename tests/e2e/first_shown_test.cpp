@@ -150,7 +150,7 @@ TEST_F(FirstShownWindow, OffersTheScanFindAndExportCommandsInItsOneMenu) {
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
     const int oneItem = GetSystemMetrics(SM_CYMENU);
-    EXPECT_GT(menu.bottom - menu.top, 3 * oneItem) << "fewer than three commands in the menu";
+    EXPECT_GE(menu.bottom - menu.top, 3 * oneItem) << "fewer than three commands in the menu";
     EXPECT_LT(menu.bottom - menu.top, 5 * oneItem) << "more than three commands and a separator in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
