@@ -2,9 +2,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "scan/working_folder.h"
 #include "window/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // Before anything asks the shell: nothing in the folder the user started
+    // the program from may steer which icon files it reads.
+    scan::LeaveUserWorkingFolder();
     if (!MainWindow::RegisterWindowClass(instance)) return 1;
 
     MainWindow window;

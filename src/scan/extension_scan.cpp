@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "registry/value_reader.h"
+#include "scan/icon_source_guard.h"
 #include "scan/shell_file_info.h"
 
 namespace scan {
@@ -32,15 +33,18 @@ void CaptureIcon(ScanTarget& target, IconBox box, DrawnIcon& drawn, const ShellF
 }
 
 // The extension steps for the subkey just enumerated. False once the window is gone.
-bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count, DrawnIcon (&drawn)[2]) {
+bool AddExtension(ScanTarget& target, SharedFields& fields, LONG count, DrawnIcon (&drawn)[2],
+                  IconSourceGuard& iconSources) {
     target.SetStatusText(RunningText(count));
     target.EnableScanCommand(false);
     target.SetProgress(ProgressPercent(count));
     target.EnableFileList(false);
 
     const std::wstring name = registry::TrimAtNull(fields.enumBuffers.sKeyName);
-    const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
-    const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
+    // A name whose icon file is not safe to read keeps its type name and no icon.
+    const bool iconSafe = iconSources.MayAskForIcon(name);
+    const ShellFileInfo largeInfo = iconSafe ? QueryShellFileInfo(name, kLargeIconQuery) : ShellFileInfo{};
+    const ShellFileInfo smallInfo = QueryShellFileInfo(name, iconSafe ? kSmallIconQuery : kTypeNameOnlyQuery);
 
     fields.sTypeName = registry::TrimAtNull(smallInfo.szTypeName);
     fields.sExtension = name.substr(1);
@@ -86,6 +90,7 @@ bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     fields.lEnumIndex = 0;
     LONG typeCount = 0;
     DrawnIcon drawn[2];
+    IconSourceGuard iconSources;
 
     target.SetBusyPointer(true);
     if (!target.YieldToMessages()) return false;
@@ -93,7 +98,7 @@ bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     while (registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers) == ERROR_SUCCESS) {
         if (fields.enumBuffers.sKeyName[0] == L'.') {
             ++typeCount;
-            if (!AddExtension(target, fields, typeCount, drawn)) return false;
+            if (!AddExtension(target, fields, typeCount, drawn, iconSources)) return false;
         }
         ++fields.lEnumIndex;
     }

@@ -3,6 +3,7 @@
 // icon in the system image lists. Only the name matters; no file is touched.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -14,6 +15,10 @@ namespace scan {
 // shell then answers nothing at all.
 inline constexpr UINT kLargeIconQuery = 0x4614;
 inline constexpr UINT kSmallIconQuery = 0x4615;
+// The type name alone, for a name whose icon source is not safe to read:
+// without SHGFI_SYSICONINDEX the shell reads no icon file.
+inline constexpr UINT kTypeNameOnlyQuery = SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES;
+static_assert(kTypeNameOnlyQuery == 0x410);
 
 struct ShellFileInfo {
     HIMAGELIST imageList = nullptr;  // the shell's system image list; never destroyed
