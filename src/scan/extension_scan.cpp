@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "registry/error_text.h"
 #include "registry/value_reader.h"
 #include "scan/icon_source_guard.h"
 #include "scan/shell_file_info.h"
@@ -12,6 +13,26 @@ namespace scan {
 namespace {
 
 constexpr double kProgressDivisor = 600.0;
+
+// The longest the scan goes between two looks at the window's messages while
+// it passes over keys that are no extension: the user never waits more than
+// about twice this for a click or a close to be handled.
+constexpr ULONGLONG kSkipYieldMs = 20;
+
+// When the scan last handed over to the window's messages. The clock is the
+// tick count, which costs a read of shared memory rather than a system call.
+class YieldClock {
+public:
+    bool Due() const { return GetTickCount64() - last_ >= kSkipYieldMs; }
+    void Yielded() { last_ = GetTickCount64(); }
+
+private:
+    ULONGLONG last_ = GetTickCount64();
+};
+
+// The end of the keys, and a name or class too long for the fixed buffers,
+// end a scan as designed; anything else stopped it before the end.
+bool IsDesignedEnd(LONG status) { return status == ERROR_NO_MORE_ITEMS || status == ERROR_MORE_DATA; }
 
 // What each hidden icon box holds since it was last drawn during this scan.
 // Many extensions share one icon; a box that already shows the same image of
@@ -83,6 +104,11 @@ std::wstring FinishedText(LONG count) {
     return L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！";
 }
 
+std::wstring StoppedText(LONG count, LONG status) {
+    return L"扫描未完成！读取注册表失败（" + registry::ErrorReason(status) + L"），此前共扫描到： " +
+           std::to_wstring(count) + L" 个文件类型注册 ！";
+}
+
 bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     // Every scan starts afresh: the details move the shared index, and an
     // earlier scan's rows and images would otherwise be met again.
@@ -95,16 +121,23 @@ bool ScanExtensions(ScanTarget& target, SharedFields& fields) {
     target.SetBusyPointer(true);
     if (!target.YieldToMessages()) return false;
 
-    while (registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers) == ERROR_SUCCESS) {
+    YieldClock clock;
+    LONG status = ERROR_SUCCESS;
+    while ((status = registry::EnumSubkey(HKEY_CLASSES_ROOT, fields.lEnumIndex, fields.enumBuffers)) == ERROR_SUCCESS) {
         if (fields.enumBuffers.sKeyName[0] == L'.') {
             ++typeCount;
             if (!AddExtension(target, fields, typeCount, drawn, iconSources)) return false;
+            clock.Yielded();
+        } else if (clock.Due()) {
+            // A long run of other keys must not leave the window unanswered.
+            if (!target.YieldToMessages()) return false;
+            clock.Yielded();
         }
         ++fields.lEnumIndex;
     }
 
     target.SetFileFrameCaption(FileFrameTotalText(typeCount));
-    target.SetStatusText(FinishedText(typeCount));
+    target.SetStatusText(IsDesignedEnd(status) ? FinishedText(typeCount) : StoppedText(typeCount, status));
     target.SetProgress(0);
     target.EnableFileList(true);
     target.EnableScanCommand(true);

@@ -47,6 +47,8 @@ int ProgressPercent(LONG count);
 std::wstring RunningText(LONG count);
 std::wstring FileFrameTotalText(LONG count);
 std::wstring FinishedText(LONG count);
+// The end text of a scan that a failure stopped before the end of the keys.
+std::wstring StoppedText(LONG count, LONG status);
 
 // Runs one whole scan. Returns false when the window went away during it.
 bool ScanExtensions(ScanTarget& target, SharedFields& fields);

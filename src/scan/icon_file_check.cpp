@@ -51,7 +51,8 @@ bool BitmapImageFits(const IconFileReader& file, const IconDirectoryEntry& entry
     else if (header.biCompression != BI_RGB)
         return false;
     if (header.biClrUsed > 256) return false;
-    const std::uint64_t colours = bits <= 8 ? (header.biClrUsed != 0 ? header.biClrUsed : 1u << bits) : header.biClrUsed;
+    const std::uint64_t colours =
+        bits <= 8 ? (header.biClrUsed != 0 ? header.biClrUsed : 1u << bits) : header.biClrUsed;
 
     const std::uint64_t width = static_cast<std::uint64_t>(header.biWidth);
     const std::uint64_t height = static_cast<std::uint64_t>(header.biHeight) / 2;
@@ -109,8 +110,9 @@ bool IconFileIsSafe(const IconFileReader& file) {
 }
 
 bool IconFileIsSafe(const std::wstring& path) {
-    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return true;
     const UniqueFile file(opened);
     // A pipe, a console or a device could keep the reader waiting, or answer

@@ -21,10 +21,13 @@ void PassIcon(const KeyedImageList& images, const std::wstring& imageKey, Pictur
 
 }  // namespace
 
-// A click on a row shows that row; a click that hits no row shows again the
-// extension recorded last. The right button does the same as the left, as
-// the list's tooltip invites.
-void MainWindow::OnFileListClick(const NMITEMACTIVATE& click) { ShowRowDetails(click.iItem); }
+// A click on a row shows that row; a click that hits no row shows nothing
+// new: the pane keeps what it shows, which after a rescan may no longer be
+// what the scan met last. The right button does the same as the left, as the
+// list's tooltip invites.
+void MainWindow::OnFileListClick(const NMITEMACTIVATE& click) {
+    if (click.iItem >= 0) ShowRowDetails(click.iItem);
+}
 
 // The pane follows the selection when the user moves it with the keyboard.
 // Mouse clicks are shown by their click notification, and the scan's own

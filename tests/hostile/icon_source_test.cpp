@@ -70,8 +70,8 @@ TEST(MalformedIconFiles, CostOnlyTheirOwnRowsIcon) {
     for (std::size_t n = 0; n < malformed.size(); ++n) {
         const std::wstring number = std::to_wstring(n + 1);
         root.AddExtension(L".bad" + number, L"bad" + number + L"file", L"Bad type " + number);
-        root.SetDefault(L"bad" + number + L"file\\DefaultIcon", folder.Write(L"bad" + number + L".ico",
-                                                                             malformed[n].bytes) + L",0");
+        root.SetDefault(L"bad" + number + L"file\\DefaultIcon",
+                        folder.Write(L"bad" + number + L".ico", malformed[n].bytes) + L",0");
     }
     root.AddExtension(L".good", L"goodfile", L"Good type");
     root.SetDefault(L"goodfile\\DefaultIcon", folder.Write(L"good.ico", icon_files::GoodIcon(32, 0xFF2080C0)) + L",0");

@@ -1,0 +1,26 @@
+#include "hostile/ping_watch.h"
+
+#include <chrono>
+
+PingWatch::PingWatch(HWND window) : thread_([this, window] { Run(window); }) {}
+
+PingWatch::~PingWatch() { Stop(); }
+
+double PingWatch::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return longestMs_.load();
+}
+
+void PingWatch::Run(HWND window) {
+    while (!stop_) {
+        const auto sent = std::chrono::steady_clock::now();
+        DWORD_PTR result = 0;
+        const LRESULT answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+        const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+        if (!answered) break;  // the window is gone
+        ++answers_;
+        if (waited > longestMs_.load()) longestMs_ = waited;
+        Sleep(2);
+    }
+}
