@@ -16,6 +16,7 @@
 #include "bench_class_root.h"
 #include "bench_clock.h"
 #include "scan/extension_scan.h"
+#include "window/texts.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -65,8 +66,8 @@ ScanFigures MeasureScan(WindowFixture& window, int extensions) {
 
     figures.bareAfterMs = TimeMs([] { bench::BareScanLoop(); });
     figures.rows = WindowFixture::RowCount(window.FileList());
-    figures.endTextsRight = window.StatusPanel(2) == scan::FinishedText(extensions) &&
-                            window.Text(control_id::kFileFrame) == scan::FileFrameTotalText(extensions);
+    figures.endTextsRight = window.StatusPanel(2) == ui::text::FinishedText(extensions) &&
+                            window.Text(control_id::kFileFrame) == ui::text::FileFrameTotalText(extensions);
     const int tenth = extensions / 10;
     if (tenth > 0 && static_cast<int>(yields.size()) >= extensions + 1) {
         const auto at = [&yields](int index) { return yields[static_cast<std::size_t>(index)]; };
@@ -250,7 +251,7 @@ int Run(const std::vector<int>& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
+    if (!ui::MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
         std::fprintf(stderr, "cannot register the window classes\n");
         return 1;
     }

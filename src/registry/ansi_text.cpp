@@ -26,9 +26,4 @@ std::wstring FromAnsi(std::string_view bytes) {
     return text;
 }
 
-std::wstring FitFixed(std::wstring text) {
-    text.resize(kFixedTextLength, L' ');
-    return text;
-}
-
 }  // namespace registry

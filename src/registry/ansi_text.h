@@ -7,7 +7,7 @@
 
 namespace registry {
 
-// Length of the fixed name and class buffers of an enumeration.
+// Capacity in bytes of the name and class buffers of an enumeration.
 inline constexpr std::size_t kFixedTextLength = 260;
 
 // The zero-terminated temporary handed to an ANSI entry point. Characters
@@ -16,9 +16,5 @@ std::string ToAnsi(std::wstring_view text);
 
 // The whole temporary converted back, including whatever follows its first NUL.
 std::wstring FromAnsi(std::string_view bytes);
-
-// A converted temporary stored into a fixed buffer: cut to 260 characters or
-// padded with spaces up to 260.
-std::wstring FitFixed(std::wstring text);
 
 }  // namespace registry

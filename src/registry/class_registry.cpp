@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "registry/ansi_text.h"
+#include "registry/value_reader.h"
 
 namespace registry {
 namespace {
@@ -50,22 +52,18 @@ LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
     return status;
 }
 
-LONG EnumSubkey(HKEY parent, LONG index, EnumBuffers& buffers) {
-    // The temporaries are made from the fixed buffers, so each holds at least
-    // 260 bytes and the capacity passed never exceeds it.
-    std::string name = ToAnsi(buffers.sKeyName);
-    std::string keyClass = ToAnsi(buffers.sKeyClass);
-    name.resize(std::max<std::size_t>(name.size(), kFixedTextLength) + 1, '\0');
-    keyClass.resize(std::max<std::size_t>(keyClass.size(), kFixedTextLength) + 1, '\0');
+std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status) {
+    std::string name(kFixedTextLength + 1, '\0');
+    std::string keyClass(kFixedTextLength + 1, '\0');
     DWORD nameCapacity = static_cast<DWORD>(kFixedTextLength);
     DWORD classCapacity = static_cast<DWORD>(kFixedTextLength);
-    const LONG status = RegEnumKeyExA(parent, static_cast<DWORD>(index), name.data(), &nameCapacity, nullptr,
-                                      keyClass.data(), &classCapacity, &buffers.ftLastWrite);
-    name.pop_back();
-    keyClass.pop_back();
-    buffers.sKeyName = FitFixed(FromAnsi(name));
-    buffers.sKeyClass = FitFixed(FromAnsi(keyClass));
-    return status;
+    FILETIME lastWrite{};
+    const LONG answer =
+        RegEnumKeyExA(parent, index, name.data(), &nameCapacity, nullptr, keyClass.data(), &classCapacity, &lastWrite);
+    if (status) *status = answer;
+    if (answer != ERROR_SUCCESS) return std::nullopt;
+    // The length the platform reports, not the first NUL, ends the name.
+    return FromAnsi(std::string_view(name.data(), std::min<std::size_t>(nameCapacity, kFixedTextLength)));
 }
 
 KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }

@@ -3,6 +3,7 @@
 // reading, list its subkeys, close it. Nothing here ever writes.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace registry {
@@ -31,17 +32,14 @@ private:
 // the key stays closed.
 LONG OpenClassKey(const std::wstring& path, ClassKey& key);
 
-// The fixed buffers an enumeration writes into.
-struct EnumBuffers {
-    std::wstring sKeyName = std::wstring(260, L' ');
-    std::wstring sKeyClass = std::wstring(260, L' ');
-    FILETIME ftLastWrite{};
-};
-
-// RegEnumKeyExA with name and class capacities of 260 bytes each. Whatever
-// the status, both buffers receive what the platform left in the temporaries.
-// A name or class that does not fit gives a nonzero status, as at the end.
-LONG EnumSubkey(HKEY parent, LONG index, EnumBuffers& buffers);
+// The name of the index-th subkey of parent, through RegEnumKeyExA with name
+// and class capacities of 260 bytes each: a name or class that needs more
+// than 259 bytes in the ANSI code page gives nothing, as past the last
+// subkey, and so ends an enumeration. A NUL inside a name is kept: the name
+// cut there would be another key's. Where status is given it receives the
+// platform's answer: ERROR_NO_MORE_ITEMS past the last subkey,
+// ERROR_MORE_DATA for a name or class too long, or why the call failed.
+std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status = nullptr);
 
 // How many keys this process has opened and closed through this layer.
 struct KeyCounts {

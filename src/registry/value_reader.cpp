@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "registry/ansi_text.h"
+#include "registry/bounded_value.h"
 
 namespace registry {
 
@@ -12,56 +13,64 @@ std::wstring TrimAtNull(std::wstring_view text) {
     return std::wstring(text.substr(0, text.find(L'\0')));
 }
 
-LONG ValueReader::QueryValueEx(HKEY lhKey, std::optional<std::wstring> szValueName, RegValue& vValue) {
+namespace {
+
+// The start of a value too large to read whole, as the ANSI read would give
+// it, and a note that says it was cut, unless a NUL ends its text before the
+// cut anyway.
+std::wstring ValueStartWithNote(HKEY key, const std::wstring& shellName, DWORD storedBytes) {
+    const auto start = ReadValueStart(key, shellName);
+    if (!start) return {};
+    std::wstring text = FromAnsi(ToAnsi(*start));
+    if (text.find(L'\0') != std::wstring::npos) return text;
+    return text + CutNote(storedBytes);
+}
+
+}  // namespace
+
+RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
     try {
-        const std::string ansiName = szValueName ? ToAnsi(*szValueName) : std::string();
-        const char* name = szValueName ? ansiName.c_str() : nullptr;
+        const std::string ansiName = valueName ? ToAnsi(*valueName) : std::string();
+        const char* name = valueName ? ansiName.c_str() : nullptr;
+
+        // The size first, without reading the data: the ANSI size query
+        // alone reads and converts a value whole.
+        const std::wstring shellName = FromAnsi(ansiName);
+        if (const auto stored = StoredTextBytes(key, shellName); stored && *stored > kValueReadLimit)
+            return ValueStartWithNote(key, shellName, *stored);
 
         DWORD type = 0;
         DWORD size = 0;
-        lSizeRc = RegQueryValueExA(lhKey, name, nullptr, &type, nullptr, &size);
-        lType = static_cast<LONG>(type);
-        cch = static_cast<LONG>(size);
-        if (lSizeRc != ERROR_SUCCESS) {
-            vValue.reset();
-            return lRet;
-        }
-        if (lType < REG_SZ || lType > REG_EXPAND_SZ) {
-            vValue.reset();
-            lRet = -1;
-            return lRet;
-        }
+        if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+        if (type < REG_SZ || type > REG_EXPAND_SZ) return std::nullopt;
 
         // A buffer of exactly the reported size, all zero. The whole buffer,
-        // zeros after the data included, comes back as the read text.
+        // zeros after the data included, is converted, and the text keeps as
+        // many of its characters as the read reported bytes.
         std::string buffer(size, '\0');
-        lRet = RegQueryValueExA(lhKey, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
-        lType = static_cast<LONG>(type);
-        cch = static_cast<LONG>(std::min<DWORD>(size, static_cast<DWORD>(buffer.size())));
-        sRegText = FromAnsi(buffer);
-        if (lRet == ERROR_SUCCESS)
-            vValue = sRegText.substr(0, static_cast<std::size_t>(cch));
-        else
-            vValue.reset();
-        return lRet;
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        const auto kept = static_cast<std::size_t>(std::min<DWORD>(size, static_cast<DWORD>(buffer.size())));
+        return FromAnsi(buffer).substr(0, kept);
     } catch (const std::exception&) {
-        vValue.reset();
-        return lRet;
+        return std::nullopt;
     }
 }
 
-void ValueReader::GetValueText() {
-    if (!vRegValue || vRegValue->empty()) {
-        sRegText.clear();
-        return;
-    }
-    sRegText = TrimAtNull(*vRegValue);
+std::wstring MakeNulsVisible(std::wstring_view text) {
+    std::wstring visible(text);
+    for (wchar_t& unit : visible)
+        if (unit == L'\0') unit = kVisibleNul;
+    return visible;
 }
 
-const std::wstring& ValueReader::ReadText(HKEY key, std::optional<std::wstring> valueName) {
-    QueryValueEx(key, std::move(valueName), vRegValue);
-    GetValueText();
-    return sRegText;
+std::wstring GetValueText(const RegValue& value) {
+    if (!value || value->empty()) return {};
+    return TrimAtNull(*value);
+}
+
+std::wstring ReadValueText(HKEY key, const std::optional<std::wstring>& valueName) {
+    return GetValueText(QueryValueEx(key, valueName));
 }
 
 }  // namespace registry

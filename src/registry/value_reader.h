@@ -15,29 +15,24 @@ using RegValue = std::optional<std::wstring>;
 // The text up to its first NUL, or the whole text when it has none.
 std::wstring TrimAtNull(std::wstring_view text);
 
-// The value-reading routines and the fields they keep between calls.
-class ValueReader {
-public:
-    // Reads one value of an open key in two calls, size then data. No value
-    // name (nullopt) means the key's default value. vValue ends as no value
-    // for a missing value, a value of a type other than REG_SZ and
-    // REG_EXPAND_SZ, or a failed read. Returns the read's status, -1 for a
-    // value that is not text, or the previous status after a failed size query.
-    LONG QueryValueEx(HKEY lhKey, std::optional<std::wstring> szValueName, RegValue& vValue);
+// How a NUL inside a key's name is shown: the symbol for NUL.
+inline constexpr wchar_t kVisibleNul = L'\u2400';
+// The text with every NUL shown as that symbol.
+std::wstring MakeNulsVisible(std::wstring_view text);
 
-    // sRegText becomes the text in vRegValue cut at its first NUL, or the
-    // empty text when vRegValue holds no value.
-    void GetValueText();
+// Reads one value of an open key in two calls, size then data. No value name
+// (nullopt) means the key's default value. No value for a missing value, a
+// value of a type other than REG_SZ and REG_EXPAND_SZ, or a failed read. A
+// text keeps whatever follows its data in the buffer, its terminator included.
+// A value larger than kValueReadLimit is read only that far, and its text
+// ends in a note that says so.
+RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName);
 
-    // QueryValueEx into vRegValue, then GetValueText; returns sRegText.
-    const std::wstring& ReadText(HKEY key, std::optional<std::wstring> valueName = std::nullopt);
+// The text in a value holder cut at its first NUL, or the empty text when it
+// holds no value.
+std::wstring GetValueText(const RegValue& value);
 
-    RegValue vRegValue;
-    std::wstring sRegText;
-    LONG lType = 0;
-    LONG cch = 0;
-    LONG lSizeRc = 0;
-    LONG lRet = 0;
-};
+// QueryValueEx, then GetValueText.
+std::wstring ReadValueText(HKEY key, const std::optional<std::wstring>& valueName = std::nullopt);
 
 }  // namespace registry

@@ -3,54 +3,57 @@
 // with a full stop becomes one row of the extension list, with the shell's
 // type name and icons.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
-#include "shared_fields.h"
-
 namespace scan {
 
-enum class IconBox { Small, Large };
+// An icon in one of the shell's system image lists; no list when the shell
+// answered nothing.
+struct ShellIcon {
+    HIMAGELIST imageList = nullptr;  // never destroyed
+    int index = 0;
+};
 
-// What the scan needs of the window. Only the window knows its controls.
+struct FoundExtension {
+    LONG count = 0;          // extensions found so far, this one included
+    std::wstring extension;  // without its full stop
+    std::wstring typeName;   // the shell's
+    // False for a name with a NUL inside, shown with the NUL made visible:
+    // the registry's ANSI entry points would read the key the name is cut
+    // to, and so another key's data, so neither the shell nor the details
+    // are asked about it.
+    bool readable = true;
+    // The system image lists of both sizes share their indexes, so both
+    // icons carry the index of the small-icon answer.
+    ShellIcon smallIcon;
+    ShellIcon largeIcon;
+};
+
+// What the scan tells the window. Each call ends by processing every pending
+// window message; false once the window is gone, and the scan must then stop
+// at once and touch nothing.
 class ScanTarget {
 public:
     virtual ~ScanTarget() = default;
-
-    // Removes the rows and images of an earlier scan.
-    virtual void ClearExtensions() = 0;
-    virtual void SetBusyPointer(bool busy) = 0;
-    // Processes every pending window message. False once the window is gone:
-    // the scan must then stop at once and touch nothing.
-    virtual bool YieldToMessages() = 0;
-    virtual void SetStatusText(const std::wstring& text) = 0;
-    virtual void SetProgress(int percent) = 0;
-    virtual void EnableScanCommand(bool enabled) = 0;
-    virtual void EnableFileList(bool enabled) = 0;
-    virtual void SetFileFrameCaption(const std::wstring& caption) = 0;
-    // Resets a hidden icon box to its background and gives the DC of its
-    // persistent image to draw on.
-    virtual HDC ResetIconBox(IconBox box) = 0;
-    // Stores the pictures of both icon boxes under the key. A key already
-    // taken keeps the image stored first.
-    virtual void StoreIcons(const std::wstring& imageKey) = 0;
-    virtual void AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
-                                 const std::wstring& typeName) = 0;
-    virtual void SelectAndRevealLastRow() = 0;
-    virtual void FitFileListColumns() = 0;
+    // Before the first subkey: an earlier scan's rows and images go.
+    virtual bool ScanStarted() = 0;
+    virtual bool ExtensionFound(const FoundExtension& found) = 0;
+    // While the scan passes over a long run of keys that are no extension,
+    // at least every few tens of milliseconds, so that the user never waits.
+    virtual bool KeepAnswering() = 0;
+    // The end of the keys, or a name too long for the fixed buffers.
+    virtual bool ScanFinished(LONG count) = 0;
+    // Any other failure to enumerate, which stopped the scan before the end.
+    virtual bool ScanStopped(LONG count, LONG status) = 0;
 };
 
 // The progress for the count-th extension: count / 600 * 100, rounded half
 // to even, at most 100.
 int ProgressPercent(LONG count);
 
-std::wstring RunningText(LONG count);
-std::wstring FileFrameTotalText(LONG count);
-std::wstring FinishedText(LONG count);
-// The end text of a scan that a failure stopped before the end of the keys.
-std::wstring StoppedText(LONG count, LONG status);
-
 // Runs one whole scan. Returns false when the window went away during it.
-bool ScanExtensions(ScanTarget& target, SharedFields& fields);
+bool ScanExtensions(ScanTarget& target);
 
 }  // namespace scan

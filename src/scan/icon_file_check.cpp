@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace scan {
 namespace {
 
 inline void CloseFile(HANDLE file) { CloseHandle(file); }
-using UniqueFile = UniqueHandle<HANDLE, CloseFile>;
+using UniqueFile = win32::UniqueHandle<HANDLE, CloseFile>;
 
 #pragma pack(push, 1)
 struct IconDirectoryHeader {

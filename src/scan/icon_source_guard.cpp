@@ -64,6 +64,8 @@ void AddIconFilesOfClass(const std::wstring& className, const std::wstring& name
     for (const std::wstring& path : {FullPath(file), std::wstring()}) {
         std::wstring candidate = path;
         if (candidate.empty()) {
+            // The search path is searched for a plain file name only.
+            if (file.find_first_of(L"\\/:") != std::wstring::npos) continue;
             wchar_t found[MAX_PATH + 1]{};
             const DWORD units = SearchPathW(nullptr, file.c_str(), nullptr, MAX_PATH, found, nullptr);
             if (units == 0 || units >= MAX_PATH) continue;
@@ -72,6 +74,11 @@ void AddIconFilesOfClass(const std::wstring& className, const std::wstring& name
         if (!candidate.empty() && std::find(files.begin(), files.end(), candidate) == files.end())
             files.push_back(candidate);
     }
+}
+
+bool IsOnLocalDrive(const std::wstring& path) {
+    return path.size() >= 3 && std::iswalpha(path[0]) && path[0] < 0x80 && path[1] == L':' && path[2] == L'\\' &&
+           path.find(L"\\\\") == std::wstring::npos;
 }
 
 }  // namespace
@@ -96,6 +103,9 @@ std::vector<std::wstring> IconSourceGuard::IconFilesOf(const std::wstring& name)
 bool IconSourceGuard::MayAskForIcon(const std::wstring& name) {
     if (name.find(L'\0') != std::wstring::npos) return false;
     for (const std::wstring& file : IconFilesOf(name)) {
+        // A share or a device is not read at all: it may answer slowly, or
+        // differently when the shell reads it again.
+        if (!IsOnLocalDrive(file)) return false;
         std::wstring folded = file;
         CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
         auto found = verdictByFile_.find(folded);

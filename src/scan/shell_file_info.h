@@ -1,6 +1,8 @@
 #pragma once
 // What the shell says about a file name's extension: its type name and its
-// icon in the system image lists. Only the name matters; no file is touched.
+// icon in the system image lists. The shell reads the icon file the name's
+// registration names, so the scan asks for icons only where that file has
+// passed the check in icon_source_guard.h.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -9,13 +11,15 @@
 
 namespace scan {
 
-// SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME |
-// SHGFI_USEFILEATTRIBUTES | SHGFI_SHELLICONSIZE, large and small. No
+// The system image list's index, the type name and the display name, from
+// the name alone, at the shell's icon size, large and small. No
 // SHGFI_EXETYPE: with SHGFI_USEFILEATTRIBUTES it is not allowed, and the
 // shell then answers nothing at all.
-inline constexpr UINT kLargeIconQuery = 0x4614;
-inline constexpr UINT kSmallIconQuery = 0x4615;
-// The type name alone, for a name whose icon source is not safe to read:
+inline constexpr UINT kLargeIconQuery =
+    SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES | SHGFI_SHELLICONSIZE;
+inline constexpr UINT kSmallIconQuery = kLargeIconQuery | SHGFI_SMALLICON;
+static_assert(kLargeIconQuery == 0x4614 && kSmallIconQuery == 0x4615);
+// The type name alone, for a name whose icon file is not safe to read:
 // without SHGFI_SYSICONINDEX the shell reads no icon file.
 inline constexpr UINT kTypeNameOnlyQuery = SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES;
 static_assert(kTypeNameOnlyQuery == 0x410);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+namespace ui {
+
 void ColumnFitter::Reset() { columns_.clear(); }
 
-void ColumnFitter::FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries) {
+void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries) {
     // Every message to the list costs a round trip under Wine, so what cannot
     // change while rows are being added (its columns, its font) is asked once.
     if (columns_.empty()) {
@@ -41,7 +43,7 @@ void ColumnFitter::FitAfterAdding(controls::ListView& list, const std::vector<st
 // selecting its font and releasing the DC again, a round trip to the window
 // system each time. One memory DC that keeps the same font gives the same
 // widths for a fraction of the cost.
-int ColumnFitter::TextWidth(const controls::ListView& list, const std::wstring& text) {
+int ColumnFitter::TextWidth(const win32::ListView& list, const std::wstring& text) {
     if (!measureFont_) return list.StringWidth(text);
     if (!measureDc_) {
         measureDc_.reset(CreateCompatibleDC(nullptr));
@@ -53,3 +55,5 @@ int ColumnFitter::TextWidth(const controls::ListView& list, const std::wstring& 
         return list.StringWidth(text);
     return extent.cx;
 }
+
+}  // namespace ui

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "unique_handle.h"
-#include "window/controls.h"
+#include "win32/unique_handle.h"
+#include "win32/controls.h"
+
+namespace ui {
 
 class ColumnFitter {
 public:
@@ -15,16 +17,18 @@ public:
     void Reset();
     // Fits every column after a row with these texts, one per column, was
     // added. The result is the width LVSCW_AUTOSIZE would give.
-    void FitAfterAdding(controls::ListView& list, const std::vector<std::wstring>& entries);
+    void FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries);
 
 private:
-    int TextWidth(const controls::ListView& list, const std::wstring& text);
+    int TextWidth(const win32::ListView& list, const std::wstring& text);
 
     struct Column {
         int padding = -1;  // what the control adds to an entry's text width; -1 until measured
         int widest = -1;   // width of the widest entry so far
     };
     std::vector<Column> columns_;
-    UniqueMemoryDc measureDc_;  // holds the list's font, for measuring entries
+    win32::UniqueMemoryDc measureDc_;  // holds the list's font, for measuring entries
     HFONT measureFont_ = nullptr;
 };
+
+}  // namespace ui

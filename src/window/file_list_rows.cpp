@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 void FileListRows::Clear() {
     rows_.clear();
     order_.clear();
@@ -48,3 +50,5 @@ void FileListRows::Sort(const Order& order) {
     // rows equal and a plain sort gives one order for every run.
     keys_.Sort(order_, order.column, order.direction);
 }
+
+}  // namespace ui

@@ -9,12 +9,15 @@
 
 #include "window/row_sort_keys.h"
 
+namespace ui {
+
 class FileListRows {
 public:
     struct Row {
         std::wstring extension;
         std::wstring typeName;
         int image = -1;
+        bool readable = true;  // false for a name with a NUL inside: no details to read
     };
     struct Order {
         int column = 0;  // 0 the extension, 1 the type name
@@ -47,3 +50,5 @@ private:
     std::vector<int> order_;  // their numbers, in the order shown
     RowSortKeys keys_;
 };
+
+}  // namespace ui

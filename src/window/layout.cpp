@@ -1,6 +1,6 @@
 #include "window/layout.h"
 
-namespace layout {
+namespace ui::layout {
 
 int ToPixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwipsPerInch); }
 
@@ -10,4 +10,4 @@ RECT ToPixels(const Twips& place, int dpi) {
     return {left, top, left + ToPixels(place.width, dpi), top + ToPixels(place.height, dpi)};
 }
 
-}  // namespace layout
+}  // namespace ui::layout

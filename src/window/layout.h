@@ -3,7 +3,7 @@
 // from the client area's top-left corner (frame offsets already added).
 #include <windows.h>
 
-namespace layout {
+namespace ui::layout {
 
 struct Twips {
     int left, top, width, height;
@@ -17,34 +17,37 @@ RECT ToPixels(const Twips& place, int dpi);
 
 inline constexpr Twips kClientArea{3435, 1875, 11445, 5160};  // on the screen
 
-// Frames and the controls inside them: inner places are relative to their frame.
-inline constexpr Twips kFileFrame{0, 0, 4095, 4815};             // Frame2
-inline constexpr Twips kFileList{120, 240, 3840, 4410};          // lvwFile in Frame2
-inline constexpr Twips kDetailsFrame{4080, 0, 7335, 4815};       // Frame1
-inline constexpr Twips kIconFrame{120, 240, 735, 855};           // Frame3 in Frame1
-inline constexpr Twips kLargeIcon{120, 240, 480, 480};           // Picture1 in Frame3
-inline constexpr Twips kExtensionLabel{1080, 360, 540, 180};     // Label2 in Frame1
-inline constexpr Twips kExtensionText{1680, 360, 1815, 285};     // Text1
-inline constexpr Twips kTypeLabel{3600, 360, 360, 180};          // Label7
-inline constexpr Twips kTypeText{4080, 360, 3135, 285};          // Text6
-inline constexpr Twips kClassLabel{960, 840, 720, 180};          // Label3
-inline constexpr Twips kClassText{1680, 840, 1815, 285};         // Text2
-inline constexpr Twips kContentTypeLabel{3600, 840, 900, 180};   // Label1
-inline constexpr Twips kContentTypeText{4560, 840, 2655, 285};   // Text3
-inline constexpr Twips kDefaultIconLabel{120, 1200, 720, 180};   // Label4
-inline constexpr Twips kDefaultIconText{840, 1200, 2775, 285};   // Text4
-inline constexpr Twips kDefaultVerbLabel{3720, 1200, 720, 180};  // Label5
-inline constexpr Twips kDefaultVerbText{4560, 1200, 2655, 285};  // Text5
-inline constexpr Twips kVerbList{120, 1560, 7080, 3210};         // ListView1
-inline constexpr Twips kStatusBar{0, 4905, 11445, 255};          // StatusBar1
-inline constexpr Twips kProgressBar{0, 4950, 2535, 210};         // pBar1
-inline constexpr Twips kHiddenFrame{9120, 6960, 2895, 1215};     // Frame4, outside the client area
-inline constexpr Twips kSmallIcon{840, 600, 240, 240};           // Picture2 in Frame4
-inline constexpr Twips kLargeIconBox{1560, 360, 480, 480};       // pLarge in Frame4
-inline constexpr Twips kSmallIconBox{120, 360, 240, 240};        // pSmall in Frame4
+// A place inside a frame is relative to that frame: the list in the file
+// frame; the labels, boxes, verb list and icon frame in the details frame;
+// the large icon in the icon frame; the small icon and the two drawing boxes
+// in the hidden frame, which lies outside the client area.
+inline constexpr Twips kFileFrame{0, 0, 4095, 4815};
+inline constexpr Twips kFileList{120, 240, 3840, 4410};
+inline constexpr Twips kDetailsFrame{4080, 0, 7335, 4815};
+inline constexpr Twips kIconFrame{120, 240, 735, 855};
+inline constexpr Twips kLargeIcon{120, 240, 480, 480};
+inline constexpr Twips kExtensionLabel{1080, 360, 540, 180};
+inline constexpr Twips kExtensionText{1680, 360, 1815, 285};
+inline constexpr Twips kTypeLabel{3600, 360, 360, 180};
+inline constexpr Twips kTypeText{4080, 360, 3135, 285};
+inline constexpr Twips kClassLabel{960, 840, 720, 180};
+inline constexpr Twips kClassText{1680, 840, 1815, 285};
+inline constexpr Twips kContentTypeLabel{3600, 840, 900, 180};
+inline constexpr Twips kContentTypeText{4560, 840, 2655, 285};
+inline constexpr Twips kDefaultIconLabel{120, 1200, 720, 180};
+inline constexpr Twips kDefaultIconText{840, 1200, 2775, 285};
+inline constexpr Twips kDefaultVerbLabel{3720, 1200, 720, 180};
+inline constexpr Twips kDefaultVerbText{4560, 1200, 2655, 285};
+inline constexpr Twips kVerbList{120, 1560, 7080, 3210};
+inline constexpr Twips kStatusBar{0, 4905, 11445, 255};
+inline constexpr Twips kProgressBar{0, 4950, 2535, 210};
+inline constexpr Twips kHiddenFrame{9120, 6960, 2895, 1215};
+inline constexpr Twips kSmallIcon{840, 600, 240, 240};
+inline constexpr Twips kLargeIconBox{1560, 360, 480, 480};
+inline constexpr Twips kSmallIconBox{120, 360, 240, 240};
 
 inline constexpr int kStatusPanel1Width = 2500;
-inline constexpr int kVerbColumnWidth = 1440;  // both columns of ListView1 at design
+inline constexpr int kVerbColumnWidth = 1440;  // both columns of the verb list at design
 inline constexpr int kFileColumnWidth = 1440;  // the columns the load steps add
 
 // A place inside a frame, made relative to the client area.
@@ -52,4 +55,4 @@ constexpr Twips Inside(const Twips& frame, const Twips& place) {
     return {frame.left + place.left, frame.top + place.top, place.width, place.height};
 }
 
-}  // namespace layout
+}  // namespace ui::layout

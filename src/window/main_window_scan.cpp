@@ -1,32 +1,85 @@
 // The window's side of the Start-scan command.
-#include "window/control_ids.h"
+#include "registry/error_text.h"
+#include "res/resource_ids.h"
+#include "win32/message_pump.h"
 #include "window/main_window.h"
+#include "window/texts.h"
+
+namespace ui {
 
 // 开始扫描: the bar back to 0, then one whole scan. The command is disabled
 // while a scan runs, so a second one can never start inside the first.
 void MainWindow::OnScanCommand() {
     if (scanning_) return;
-    pBar1.SetValue(0);
+    status_.ResetProgress();
     scanning_ = true;
     bool windowStillOpen = false;
     {
-        ScanRepaintCadence cadence({lvwFile.hwnd(), StatusBar1.hwnd(), pBar1.hwnd()});
+        ScanRepaintCadence cadence({fileList_.hwnd(), status_.bar(), status_.progress()});
         scanRepaint_ = &cadence;
         struct Forget {
             ScanRepaintCadence*& cadence;
             ~Forget() { cadence = nullptr; }
         } forget{scanRepaint_};
-        windowStillOpen = scan::ScanExtensions(*this, fields_);
+        windowStillOpen = scan::ScanExtensions(*this);
     }
     if (windowStillOpen) scanning_ = false;
 }
 
-void MainWindow::ClearExtensions() {
-    lvwFile.DeleteAllRows();
-    ImageList1.Clear();
-    ImageList2.Clear();
-    fileListFitter_.Reset();
-    fileListRows_.Clear();
+// Every scan starts afresh: an earlier scan's rows and images would
+// otherwise be met again.
+bool MainWindow::ScanStarted() {
+    fileList_.Clear();
+    images_.Clear();
+    details_.StartIconCapture();
+    SetBusyPointer(true);
+    return YieldToMessages();
+}
+
+// The running texts, then the extension's icons, its row, selected and in
+// view, and the columns fitted to it.
+bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
+    status_.SetText(text::RunningText(found.count));
+    EnableScanCommand(false);
+    status_.SetProgress(scan::ProgressPercent(found.count));
+    fileList_.SetEnabled(false);
+
+    details_.CaptureIcons(found.smallIcon, found.largeIcon);
+    const std::wstring imageKey = ImageKeyOf(found.extension);
+    {
+        // A bitmap still selected into its box's DC cannot be read by the
+        // image list: at 16 bits per pixel every icon came out black.
+        const auto smallPicture = details_.LendSmallCapture();
+        const auto largePicture = details_.LendLargeCapture();
+        images_.Store(imageKey, smallPicture.get(), largePicture.get());
+    }
+    const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
+    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable};
+    fileList_.AddRow(shownRow_);
+    fileList_.SelectAndRevealLastRow();
+    fileList_.FitColumns(found.extension, typeName);
+    return YieldToMessages();
+}
+
+bool MainWindow::KeepAnswering() { return YieldToMessages(); }
+
+bool MainWindow::ScanFinished(LONG count) {
+    EndScan(count, text::FinishedText(count));
+    return YieldToMessages();
+}
+
+bool MainWindow::ScanStopped(LONG count, LONG status) {
+    EndScan(count, text::StoppedText(count, registry::ErrorReason(status)));
+    return YieldToMessages();
+}
+
+void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
+    fileList_.SetCaption(text::FileFrameTotalText(count));
+    status_.SetText(statusText);
+    status_.SetProgress(0);
+    fileList_.SetEnabled(true);
+    EnableScanCommand(true);
+    SetBusyPointer(false);
 }
 
 void MainWindow::SetBusyPointer(bool busy) {
@@ -34,80 +87,23 @@ void MainWindow::SetBusyPointer(bool busy) {
     SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 
+void MainWindow::EnableScanCommand(bool enabled) {
+    EnableMenuItem(menu_, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
 bool MainWindow::YieldToMessages() {
     // Between two repaints of a scan only input, posted and sent messages are
     // handled: the window stays responsive, and painting waits for its turn.
     const bool paint = !scanRepaint_ || scanRepaint_->StartYield();
-    const UINT filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
-    bool open = true;
-    MSG message;
-    while (open && PeekMessageW(&message, nullptr, 0, 0, filter)) {
-        if (message.message == WM_QUIT) {
-            // The message loop must still see it once the scan has returned.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            open = false;
-            break;
-        }
-        if (!window_ || !IsDialogMessageW(window_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        open = window_ != nullptr;
-    }
+    win32::PumpOptions options;
+    options.dialog = hwnd();
+    options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    options.goOn = [this] { return hwnd() != nullptr; };
+    const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;
     if (paint && scanRepaint_) scanRepaint_->FinishYield();
     if (!open) return false;
     if (scanYieldHook_) scanYieldHook_();
-    return window_ != nullptr;
+    return hwnd() != nullptr;
 }
 
-void MainWindow::SetStatusText(const std::wstring& text) { StatusBar1.SetPanelText(2, text); }
-// The scan sets the bar and disables the list after every extension; most of
-// the time they already hold that value. Setting it again changes nothing on
-// screen but still costs calls into the window system (measured about 0.1 ms
-// each under Wine), so these only touch the control when its state changes.
-void MainWindow::SetProgress(int percent) {
-    if (pBar1.Value() != percent) pBar1.SetValue(percent);
-}
-
-void MainWindow::EnableScanCommand(bool enabled) {
-    EnableMenuItem(mniu, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
-void MainWindow::EnableFileList(bool enabled) {
-    if ((IsWindowEnabled(lvwFile.hwnd()) != FALSE) == enabled) return;
-    EnableWindow(lvwFile.hwnd(), enabled ? TRUE : FALSE);
-}
-void MainWindow::SetFileFrameCaption(const std::wstring& caption) { SetWindowTextW(Frame2, caption.c_str()); }
-
-HDC MainWindow::ResetIconBox(scan::IconBox box) {
-    return box == scan::IconBox::Small ? pSmall.Clear() : pLarge.Clear();
-}
-
-void MainWindow::StoreIcons(const std::wstring& imageKey) {
-    // Two names can become the same text in the ANSI code page and so give
-    // the same key; the second row then shows the image stored first.
-    ImageList1.Add(imageKey, pSmall.PersistentImage());
-    ImageList2.Add(imageKey, pLarge.PersistentImage());
-}
-
-void MainWindow::AddExtensionRow(const std::wstring& extension, const std::wstring& imageKey,
-                                 const std::wstring& typeName) {
-    const int image = ImageList1.IndexOf(imageKey).value_or(I_IMAGENONE);
-    const int position = fileListRows_.Add({extension, typeName, image}, FileListOrder());
-    // The list and the rows must agree position for position.
-    // The columns are known, so the scan does not ask the list for them per row.
-    if (lvwFile.InsertCallbackRow(position, kFileListColumns) != position) fileListRows_.RemoveAt(position);
-}
-
-void MainWindow::SelectAndRevealLastRow() {
-    const int last = lvwFile.RowCount() - 1;
-    if (last < 0) return;
-    lvwFile.SelectRow(last);
-    lvwFile.EnsureVisible(last);
-}
-
-void MainWindow::FitFileListColumns() {
-    // The new row holds the extension and the type name just recorded; the
-    // fitter takes them from there rather than reading them back from the list.
-    if (lvwFile.RowCount() > 0) fileListFitter_.FitAfterAdding(lvwFile, {fields_.sExtension, fields_.sTypeName});
-}
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 namespace {
 
 constexpr DWORD kCollation = LCMAP_SORTKEY | NORM_IGNORECASE;
@@ -87,3 +89,5 @@ int RowSortKeys::Compare(int a, int b, int column, Direction direction) const {
     if (result == 0) result = a < b ? -1 : (a > b ? 1 : 0);
     return direction == Direction::Descending ? -result : result;
 }
+
+}  // namespace ui

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+
 class RowSortKeys {
 public:
     enum class Direction { Ascending, Descending };
@@ -40,3 +42,5 @@ private:
 
     std::vector<Row> rows_;  // indexed by the row's number
 };
+
+}  // namespace ui

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "window/controls.h"
+#include "win32/controls.h"
+
+namespace ui {
 
 ScanRepaintCadence::ScanRepaintCadence(std::vector<HWND> controls)
     : controls_(std::move(controls)), lastRepaint_(GetTickCount64()) {
@@ -36,12 +38,14 @@ void ScanRepaintCadence::Pause() {
     if (paused_) return;
     paused_ = true;
     for (HWND control : controls_)
-        if (IsWindow(control)) controls::StopDrawing(control);
+        if (IsWindow(control)) win32::StopDrawing(control);
 }
 
 void ScanRepaintCadence::Resume() {
     if (!paused_) return;
     paused_ = false;
     for (HWND control : controls_)
-        if (IsWindow(control)) controls::DrawAgain(control);
+        if (IsWindow(control)) win32::DrawAgain(control);
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace ui {
+
 class ScanRepaintCadence {
 public:
     // How much scan time passes between the end of one repaint and the next.
@@ -38,3 +40,5 @@ private:
     ULONGLONG lastRepaint_;
     bool paused_ = false;
 };
+
+}  // namespace ui

@@ -91,7 +91,6 @@ TEST_F(ClickEventsTest, ClicksOffTheRowsLeaveThePaneAsItWas) {
         EXPECT_EQ(again.typeName, first.typeName);
         EXPECT_EQ(again.classKey, L"alphafile");
         EXPECT_EQ(again.verbs, first.verbs);
-        EXPECT_EQ(f.window.window().fields().sExtension, L"alpha");
     }
 }
 
@@ -196,7 +195,7 @@ std::vector<COLORREF> PixelsOf(HBITMAP bitmap, SIZE size) {
     return pixels;
 }
 
-std::vector<COLORREF> PixelsOf(const PictureBox& box) {
+std::vector<COLORREF> PixelsOf(const win32::PictureBox& box) {
     std::vector<COLORREF> pixels;
     for (int y = 0; y < box.Size().cy; ++y)
         for (int x = 0; x < box.Size().cx; ++x) pixels.push_back(box.PixelAt(x, y));
@@ -204,18 +203,17 @@ std::vector<COLORREF> PixelsOf(const PictureBox& box) {
 }
 
 TEST_F(ClickEventsTest, TheIconsComeFromTheImageListsByImageKey) {
-    MainWindow& window = f.window.window();
+    ui::MainWindow& window = f.window.window();
     f.window.ClickRow(1);
-    EXPECT_EQ(window.fields().sImageKey, L"#beta#");
-    const UniqueBitmap large = window.largeImages().PictureOf(L"#beta#");
-    const UniqueBitmap small = window.smallImages().PictureOf(L"#beta#");
+    const win32::UniqueBitmap large = window.largeImages().PictureOf(L"#beta#");
+    const win32::UniqueBitmap small = window.smallImages().PictureOf(L"#beta#");
     ASSERT_TRUE(large && small);
     EXPECT_EQ(PixelsOf(window.largeIconPicture()), PixelsOf(large.get(), window.largeIconPicture().Size()));
     EXPECT_EQ(PixelsOf(window.smallIconPicture()), PixelsOf(small.get(), window.smallIconPicture().Size()));
 }
 
 TEST_F(ClickEventsTest, WithoutAnImageUnderTheKeyTheIconBoxesShowTheirBackground) {
-    MainWindow& window = f.window.window();
+    ui::MainWindow& window = f.window.window();
     f.window.ClickRow(0);
     const std::vector<COLORREF> shown = PixelsOf(window.largeIconPicture());
     const std::vector<COLORREF> blank(shown.size(), GetSysColor(COLOR_WINDOWTEXT));
@@ -256,7 +254,6 @@ TEST(ClickBeforeAnyScan, ShowsNothing) {
     EXPECT_EQ(pane.classKey, L"dotclass");
     EXPECT_EQ(pane.defaultIcon, L"dot.dll,0");
     EXPECT_TRUE(pane.verbs.empty());
-    EXPECT_EQ(f.window.window().fields().sImageKey, L"##");
     EXPECT_EQ(f.window.window().largeIconPicture().PixelAt(16, 16), GetSysColor(COLOR_WINDOWTEXT));
 }
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "window/controls.h"
+#include "win32/controls.h"
 
 namespace {
 
@@ -31,20 +31,6 @@ int DetailsFixture::RowOf(const std::wstring& extension) const {
     for (std::size_t row = 0; row < texts.size(); ++row)
         if (texts[row] == extension) return static_cast<int>(row);
     return -1;
-}
-
-Pane DetailsFixture::ReadPane() const {
-    Pane pane{window.Text(control_id::kExtensionText),
-              window.Text(control_id::kTypeText),
-              window.Text(control_id::kClassText),
-              window.Text(control_id::kContentTypeText),
-              window.Text(control_id::kDefaultIconText),
-              window.Text(control_id::kDefaultVerbText),
-              {}};
-    const HWND verbs = window.VerbList();
-    for (int row = 0; row < WindowFixture::RowCount(verbs); ++row)
-        pane.verbs.emplace_back(WindowFixture::Cell(verbs, row, 0), WindowFixture::Cell(verbs, row, 1));
-    return pane;
 }
 
 POINT DetailsFixture::EmptySpot() const {

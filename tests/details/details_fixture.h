@@ -9,19 +9,8 @@
 
 #include "registry/class_registry.h"
 #include "support/class_root_fixture.h"
+#include "support/pane_reader.h"
 #include "support/window_fixture.h"
-
-using Verb = std::pair<std::wstring, std::wstring>;  // caption, command line
-
-struct Pane {
-    std::wstring extension;    // Text1
-    std::wstring typeName;     // Text6
-    std::wstring classKey;     // Text2
-    std::wstring contentType;  // Text3
-    std::wstring defaultIcon;  // Text4
-    std::wstring defaultVerb;  // Text5
-    std::vector<Verb> verbs;   // ListView1
-};
 
 class DetailsFixture {
 public:
@@ -30,16 +19,16 @@ public:
 
     // Runs the real scan over the fixture root.
     void Scan() { window.ChooseScan(); }
-    // The row of lvwFile whose text is the extension without its full stop; -1 when none.
+    // The row of the file list whose text is the extension without its full stop; -1 when none.
     int RowOf(const std::wstring& extension) const;
     std::wstring TypeNameOfRow(int row) const { return WindowFixture::Cell(window.FileList(), row, 1); }
-    Pane ReadPane() const;
+    Pane ReadPane() const { return ReadShownPane(window); }
 
-    // A point of lvwFile's client area below its last row, where a click hits no row.
+    // A point of the file list's client area below its last row, where a click hits no row.
     POINT EmptySpot() const;
-    // A click on the empty part of lvwFile by posted mouse messages.
+    // A click on the empty part of the file list by posted mouse messages.
     void ClickEmptySpace();
-    // A key press on lvwFile by posted messages, as the keyboard delivers it.
+    // A key press on the file list by posted messages, as the keyboard delivers it.
     void PressKey(WORD virtualKey);
 };
 

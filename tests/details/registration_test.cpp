@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "details/registration.h"
+
 #include "details_fixture.h"
+#include "support/locale.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 void SetDword(ClassRootFixture& root, const std::wstring& path, const std::wstring& name, DWORD value) {
     root.SetRaw(path, name, REG_DWORD, &value, sizeof value);
@@ -37,7 +40,7 @@ struct RegistrationCase {
     const char* name;
     std::wstring extension;  // with its full stop, as registered
     std::function<void(ClassRootFixture&)> registration;
-    // What the pane must show; Text1 and Text6 are checked against the row.
+    // What the pane must show; the extension and type-name boxes are checked against the row.
     std::wstring classKey, contentType, defaultIcon, defaultVerb;
     std::vector<Verb> verbs;
 };
@@ -64,7 +67,7 @@ TEST_P(RegistrationTest, PaneShowsTheRegistration) {
     EXPECT_EQ(pane.defaultIcon, c.defaultIcon);
     EXPECT_EQ(pane.defaultVerb, c.defaultVerb);
     EXPECT_EQ(pane.verbs, c.verbs);
-    EXPECT_EQ(f.window.window().fields().lEnumIndex, static_cast<LONG>(c.verbs.size()));
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), static_cast<int>(c.verbs.size()));
 }
 
 const std::vector<Verb> kClassVerbs{{L"Open it", L"case.exe \"%1\""}, {L"print", L"case.exe /p \"%1\""}};
@@ -224,15 +227,16 @@ std::vector<RegistrationCase> Cases() {
     // it comes back with question marks and names no key.
     cases.push_back({"ChineseClassName", L".zh",
                      [](ClassRootFixture& root) { ClassWithVerbs(root, L".zh", L"中文类型"); },
-                     Chinese() ? L"中文类型" : L"????", L"text/x-case", Chinese() ? L"case.dll,3" : L"",
-                     Chinese() ? L"open" : L"", Chinese() ? kClassVerbs : std::vector<Verb>{}});
+                     AnsiIsChinese() ? L"中文类型" : L"????", L"text/x-case", AnsiIsChinese() ? L"case.dll,3" : L"",
+                     AnsiIsChinese() ? L"open" : L"", AnsiIsChinese() ? kClassVerbs : std::vector<Verb>{}});
     // Under 1252 the extension's own name comes back with question marks, so
     // its key does not open; DefaultIcon and the verbs are then sought below
     // a key of that name, which does not exist either.
     cases.push_back({"ChineseExtensionName", L".文档",
                      [](ClassRootFixture& root) { ClassWithVerbs(root, L".文档", L"docfile"); },
-                     Chinese() ? L"docfile" : L"", Chinese() ? L"text/x-case" : L"", Chinese() ? L"case.dll,3" : L"",
-                     Chinese() ? L"open" : L"", Chinese() ? kClassVerbs : std::vector<Verb>{}});
+                     AnsiIsChinese() ? L"docfile" : L"", AnsiIsChinese() ? L"text/x-case" : L"",
+                     AnsiIsChinese() ? L"case.dll,3" : L"", AnsiIsChinese() ? L"open" : L"",
+                     AnsiIsChinese() ? kClassVerbs : std::vector<Verb>{}});
     return cases;
 }
 
@@ -287,7 +291,9 @@ TEST_F(UnreadableKeyTest, ExtensionKeyThatDoesNotOpenIsItsOwnClassKey) {
     EXPECT_EQ(pane.verbs, (std::vector<Verb>{{L"own", L"own.exe"}}));
 }
 
-TEST(ManyVerbs, AThousandVerbsAreListedInEnumerationOrder) {
+// One click lists the first verbs in enumeration order and says how many
+// more there are, however many the shell key holds.
+TEST(ManyVerbs, AThousandVerbsShowTheFirstInEnumerationOrderAndACountOfTheRest) {
     DetailsFixture f;
     f.root.SetDefault(L".many", L"manyfile");
     std::vector<Verb> expected;
@@ -296,15 +302,17 @@ TEST(ManyVerbs, AThousandVerbsAreListedInEnumerationOrder) {
         swprintf(name, 16, L"verb%04d", verb);
         const std::wstring path = L"manyfile\\shell\\" + std::wstring(name);
         f.root.SetDefault(path + L"\\command", L"run.exe " + std::to_wstring(verb));
-        expected.emplace_back(name, L"run.exe " + std::to_wstring(verb));
+        if (expected.size() < details::kMostVerbs) expected.emplace_back(name, L"run.exe " + std::to_wstring(verb));
     }
+    expected.emplace_back(L"……", L"还有 " + std::to_wstring(1000 - details::kMostVerbs) + L" 个打开方式未列出");
     f.Scan();
     const KeyBalance keys;
     f.window.ClickRow(0);
     EXPECT_EQ(keys.Opened(), keys.Closed());
-    EXPECT_EQ(keys.Opened(), 1 + 1 + 2000);  // extension, shell, and each verb's command (DefaultIcon missing)
+    // The extension, shell, and each listed verb's key and command (DefaultIcon missing).
+    EXPECT_EQ(keys.Opened(), static_cast<long>(1 + 1 + 2 * details::kMostVerbs));
     EXPECT_EQ(f.ReadPane().verbs, expected);
-    EXPECT_EQ(f.window.window().fields().lEnumIndex, 1000);
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), static_cast<int>(details::kMostVerbs) + 1);
 }
 
 // A verb name that needs more than 259 bytes in the code page cannot be
@@ -322,9 +330,9 @@ TEST(LongVerbName, ANameThatDoesNotFitEndsTheListing) {
     const KeyBalance keys;
     f.window.ClickRow(0);
     EXPECT_EQ(keys.Opened(), keys.Closed());
-    if (GetACP() == 936) {
+    if (AnsiIsChinese()) {
         EXPECT_EQ(f.ReadPane().verbs, (std::vector<Verb>{{L"alpha", L"alpha.exe"}}));
-        EXPECT_EQ(f.window.window().fields().lEnumIndex, 1);
+        EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 1);
     } else {
         EXPECT_EQ(f.ReadPane().verbs,
                   (std::vector<Verb>{{L"alpha", L"alpha.exe"}, {std::wstring(130, L'?'), L""}, {L"?", L""}}));

@@ -22,17 +22,25 @@ protected:
 
 ProgramUnderTest* FirstShownWindow::program_ = nullptr;
 
+// Twips to pixels at the DPI the display reports, as the program converts them.
+int TwipsToPixels(int twips) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(twips, dpi, 1440);
+}
+
 TEST_F(FirstShownWindow, SitsAtItsDesignedPlaceWithAFixedBorder) {
     const HWND window = program_->window();
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     RECT client{};
     GetClientRect(window, &client);
-    // 3435, 1875 twips and 11445 × 5160 twips at 15 twips per pixel.
-    EXPECT_EQ(origin.x, 229);
-    EXPECT_EQ(origin.y, 125);
-    EXPECT_EQ(client.right, 763);
-    EXPECT_EQ(client.bottom, 344);
+    // 3435, 1875 twips and 11445 × 5160 twips at the display's DPI.
+    EXPECT_EQ(origin.x, TwipsToPixels(3435));
+    EXPECT_EQ(origin.y, TwipsToPixels(1875));
+    EXPECT_EQ(client.right, TwipsToPixels(11445));
+    EXPECT_EQ(client.bottom, TwipsToPixels(5160));
 
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);

@@ -7,17 +7,14 @@
 #include "e2e/real_input.h"
 #include "e2e/shared_program.h"
 #include "e2e/window_parts.h"
+#include "support/locale.h"
 
 namespace outside {
 namespace {
 
 using Rows = std::vector<std::vector<std::wstring>>;
 
-int Compare(const std::wstring& a, const std::wstring& b) {
-    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                           static_cast<int>(b.size()), nullptr, nullptr, 0) -
-           CSTR_EQUAL;
-}
+int Compare(const std::wstring& a, const std::wstring& b) { return test_locale::CompareInUserLocale(a, b); }
 
 // The first pair of neighbours out of order, or -1.
 int FirstDisorder(const Rows& rows, int column, bool ascending) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "e2e/registry_tools.h"
+#include "support/locale.h"
 
 namespace outside {
 
@@ -16,7 +17,7 @@ constexpr int kClassCount = 397;
 
 // REGEDIT4 files are read in the ANSI code page, so the type names use
 // Chinese only where that code page can carry it.
-bool AnsiCarriesChinese() { return GetACP() == 936; }
+bool AnsiCarriesChinese() { return test_locale::AnsiIsChinese(); }
 
 std::wstring TypeNameOf(int classIndex) {
     if (AnsiCarriesChinese() && classIndex % 3 == 0) return L"中文类型 " + std::to_wstring(classIndex % 50);

@@ -8,22 +8,22 @@
 #include <gtest/gtest.h>
 
 #include "hostile/icon_files.h"
-#include "scan/extension_scan.h"
 #include "scan/icon_file_check.h"
 #include "scan/working_folder.h"
 #include "support/class_root_fixture.h"
 #include "support/window_fixture.h"
+#include "window/texts.h"
 
 namespace {
 
 constexpr COLORREF kGoodIconColour = RGB(0x20, 0x80, 0xC0);
 
 // How many pixels of the picture stored under the key have the colour.
-int PixelsOfColour(const KeyedImageList& images, const std::wstring& key, COLORREF colour) {
-    const UniqueBitmap picture = images.PictureOf(key);
+int PixelsOfColour(const win32::KeyedImageList& images, const std::wstring& key, COLORREF colour) {
+    const win32::UniqueBitmap picture = images.PictureOf(key);
     if (!picture) return -1;
-    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-    SelectedObject selected(dc.get(), picture.get());
+    win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    win32::SelectedObject selected(dc.get(), picture.get());
     BITMAP size{};
     GetObjectW(picture.get(), sizeof size, &size);
     int count = 0;
@@ -88,7 +88,7 @@ TEST(MalformedIconFiles, CostOnlyTheirOwnRowsIcon) {
     const HWND list = window.FileList();
     const int rows = static_cast<int>(malformed.size()) + 2;
     ASSERT_EQ(WindowFixture::RowCount(list), rows);
-    EXPECT_EQ(window.StatusPanel(2), scan::FinishedText(rows));
+    EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(rows));
     for (int row = 0; row < rows; ++row) {
         const std::wstring extension = WindowFixture::Cell(list, row, 0);
         SCOPED_TRACE(std::string(extension.begin(), extension.end()));

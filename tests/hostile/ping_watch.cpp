@@ -17,7 +17,8 @@ void PingWatch::Run(HWND window) {
         const auto sent = std::chrono::steady_clock::now();
         DWORD_PTR result = 0;
         const LRESULT answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-        const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+        const double waited =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
         if (!answered) break;  // the window is gone
         ++answers_;
         if (waited > longestMs_.load()) longestMs_ = waited;

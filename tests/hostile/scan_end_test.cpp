@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "hostile/ping_watch.h"
-#include "scan/extension_scan.h"
 #include "support/class_root_fixture.h"
 #include "support/window_fixture.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -57,15 +57,29 @@ TEST_F(OtherKeysTest, TheWindowKeepsAnsweringWhileTheScanSkipsThem) {
     window.ChooseScan();
     const double scanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const double longestMs = pings.Stop();
-    EXPECT_EQ(window.StatusPanel(2), scan::FinishedText(1));
+    EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(1));
     // One look at least every 50 ms of skipping, with room for a slow machine.
     EXPECT_GE(yieldsAfterTheExtension, static_cast<int>(scanMs / 50.0 / 4.0) + 2);
-    std::printf("[ figures  ] %d other keys skipped in %.0f ms; %d looks at the messages; longest unanswered %.1f ms "
-                "(%ld answers)\n",
-                kOtherKeys, scanMs, yieldsAfterTheExtension, longestMs, pings.Answers());
+    std::printf(
+        "[ figures  ] %d other keys skipped in %.0f ms; %d looks at the messages; longest unanswered %.1f ms "
+        "(%ld answers)\n",
+        kOtherKeys, scanMs, yieldsAfterTheExtension, longestMs, pings.Answers());
 }
 
+double ScanMs(WindowFixture& window) {
+    const auto started = std::chrono::steady_clock::now();
+    window.ChooseScan();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Closed once the one extension is in, the window goes at the scan's next
+// look at the messages, long before the scan would reach the last key.
 TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
+    double skipMs = 0;
+    {
+        WindowFixture window;
+        skipMs = ScanMs(window);
+    }
     WindowFixture window;
     bool closed = false;
     std::chrono::steady_clock::time_point closedAt;
@@ -77,11 +91,13 @@ TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
         }
     });
     window.ChooseScan();
-    const double closingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closedAt).count();
+    const double closingMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closedAt).count();
     ASSERT_TRUE(closed);
     EXPECT_EQ(window.hwnd(), nullptr);
-    EXPECT_LT(window.window().fields().lEnumIndex, 1 + kOtherKeys / 2) << "the scan went on after the close";
-    std::printf("[ figures  ] closed %.1f ms after the close was posted\n", closingMs);
+    EXPECT_LT(closingMs, skipMs / 3) << "the scan went on over the keys after the close";
+    std::printf("[ figures  ] closed %.1f ms after the close was posted; the whole skip takes %.0f ms\n", closingMs,
+                skipMs);
 }
 
 void SetAccess(HKEY root, const wchar_t* sddl) {
@@ -125,7 +141,7 @@ TEST(UnreadableRoot, ADeniedRootIsReportedAsDeniedNotAsAnEmptyMachine) {
     WindowFixture window;
     window.ChooseScan();
     EXPECT_EQ(window.StatusPanel(2), L"扫描未完成！读取注册表失败（拒绝访问），此前共扫描到： 0 个文件类型注册 ！");
-    EXPECT_EQ(window.StatusPanel(2), scan::StoppedText(0, ERROR_ACCESS_DENIED));
+    EXPECT_EQ(window.StatusPanel(2), ui::text::StoppedText(0, L"拒绝访问"));
     EXPECT_TRUE(window.ScanCommandEnabled());
 }
 
@@ -138,8 +154,9 @@ TEST(UnreadableRoot, ARootDeletedDuringTheScanStopsItWithTheCountSoFar) {
             RegDeleteTreeW(HKEY_CURRENT_USER, fixture.rootPath().c_str());
     });
     window.ChooseScan();
-    EXPECT_EQ(window.StatusPanel(2), scan::StoppedText(1, ERROR_KEY_DELETED));
-    EXPECT_EQ(window.StatusPanel(2), L"扫描未完成！读取注册表失败（注册表项已被删除），此前共扫描到： 1 个文件类型注册 ！");
+    EXPECT_EQ(window.StatusPanel(2), ui::text::StoppedText(1, L"注册表项已被删除"));
+    EXPECT_EQ(window.StatusPanel(2),
+              L"扫描未完成！读取注册表失败（注册表项已被删除），此前共扫描到： 1 个文件类型注册 ！");
 }
 
 }  // namespace

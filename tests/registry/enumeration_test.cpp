@@ -8,28 +8,26 @@
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 
 namespace {
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 std::wstring Cjk(std::size_t count) { return std::wstring(count, L'文'); }
 
-TEST(Enumeration, NamesComeBackInFixedBuffersAndEndWithAFailure) {
+TEST(Enumeration, NamesComeBackInOrderAndEndWithNothing) {
     ClassRootFixture root;
     root.CreateKey(L".abc");
     root.CreateKey(L"abcfile");
-    registry::EnumBuffers buffers;
     std::vector<std::wstring> names;
-    LONG index = 0;
-    while (registry::EnumSubkey(HKEY_CLASSES_ROOT, index, buffers) == ERROR_SUCCESS) {
-        EXPECT_EQ(buffers.sKeyName.size(), 260u);
-        EXPECT_EQ(buffers.sKeyClass.size(), 260u);
-        names.push_back(registry::TrimAtNull(buffers.sKeyName));
+    DWORD index = 0;
+    while (const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, index)) {
+        names.push_back(*name);
         ++index;
     }
     EXPECT_EQ(names, (std::vector<std::wstring>{L".abc", L"abcfile"}));
-    EXPECT_EQ(index, 2);
+    EXPECT_EQ(index, 2u);
 }
 
 struct NameCase {
@@ -42,18 +40,17 @@ struct NameCase {
 class NameFitTest : public testing::TestWithParam<NameCase> {};
 
 // A name fits when it needs at most 259 bytes in the code page, plus its NUL.
-TEST_P(NameFitTest, StatusFollowsTheBytesTheNameNeeds) {
+TEST_P(NameFitTest, ANameComesBackOnlyWhenItsBytesFit) {
     const NameCase& c = GetParam();
     ClassRootFixture root;
     root.CreateKey(c.keyName);
-    registry::EnumBuffers buffers;
-    const LONG status = registry::EnumSubkey(HKEY_CLASSES_ROOT, 0, buffers);
-    const bool fits = Chinese() ? c.fitsUnder936 : c.fitsUnder1252;
+    const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, 0);
+    const bool fits = AnsiIsChinese() ? c.fitsUnder936 : c.fitsUnder1252;
     if (fits) {
-        EXPECT_EQ(status, ERROR_SUCCESS);
-        EXPECT_EQ(registry::TrimAtNull(buffers.sKeyName).size(), c.keyName.size());
+        ASSERT_TRUE(name.has_value());
+        EXPECT_EQ(name->size(), c.keyName.size());
     } else {
-        EXPECT_NE(status, ERROR_SUCCESS);
+        EXPECT_FALSE(name.has_value());
     }
 }
 
@@ -72,8 +69,7 @@ TEST(Enumeration, AClassStringThatDoesNotFitEndsTheEnumeration) {
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    registry::EnumBuffers buffers;
-    EXPECT_NE(registry::EnumSubkey(HKEY_CLASSES_ROOT, 0, buffers), ERROR_SUCCESS);
+    EXPECT_FALSE(registry::EnumSubkeyName(HKEY_CLASSES_ROOT, 0).has_value());
 }
 
 TEST(OpenClassKey, OpensForReadingAndClosesOnce) {

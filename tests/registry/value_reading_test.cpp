@@ -10,22 +10,22 @@
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 
 namespace {
 
 using registry::TrimAtNull;
-using registry::ValueReader;
 using namespace std::string_literals;
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 struct ValueCase {
     const char* name;
     DWORD type;
     std::wstring units;         // stored exactly, as UTF-16 units
     bool store = true;          // false: the value does not exist
-    std::wstring expectedText;  // sRegText after GetValueText
-    bool expectValue;           // whether vRegValue holds a text
+    std::wstring expectedText;  // what GetValueText makes of the value
+    bool expectValue;           // whether QueryValueEx gives a text
 };
 
 class ValueReadingTest : public testing::TestWithParam<ValueCase> {
@@ -40,11 +40,9 @@ TEST_P(ValueReadingTest, EndsAsTheExpectedText) {
 
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".case", key), ERROR_SUCCESS);
-    ValueReader reader;
-    reader.QueryValueEx(key.get(), L"content type"s, reader.vRegValue);
-    EXPECT_EQ(reader.vRegValue.has_value(), c.expectValue);
-    reader.GetValueText();
-    EXPECT_EQ(reader.sRegText, c.expectedText);
+    const registry::RegValue value = registry::QueryValueEx(key.get(), L"content type"s);
+    EXPECT_EQ(value.has_value(), c.expectValue);
+    EXPECT_EQ(registry::GetValueText(value), c.expectedText);
 }
 
 const std::wstring kLong(40000, L'x');
@@ -74,10 +72,9 @@ TEST(ValueReading, NonAsciiTextCrossesThroughTheCodePage) {
     root.SetDefault(L".txt", L"文本文档 é \u0634");
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
-    ValueReader reader;
     // Under 936 the Chinese survives, under 1252 it does not; the Arabic
     // letter fits neither and comes back as the substitute character.
-    EXPECT_EQ(reader.ReadText(key.get()), Chinese() ? L"文本文档 é ?" : L"???? é ?");
+    EXPECT_EQ(registry::ReadValueText(key.get()), AnsiIsChinese() ? L"文本文档 é ?" : L"???? é ?");
 }
 
 TEST(ValueReading, DefaultValueIsReadWithoutAName) {
@@ -86,10 +83,9 @@ TEST(ValueReading, DefaultValueIsReadWithoutAName) {
     root.SetString(L".txt", L"content type", L"text/plain");
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
-    ValueReader reader;
-    EXPECT_EQ(reader.ReadText(key.get()), L"txtfile");
-    EXPECT_EQ(reader.ReadText(key.get(), L"content type"s), L"text/plain");
-    EXPECT_EQ(reader.ReadText(key.get(), L"missing"s), L"");
+    EXPECT_EQ(registry::ReadValueText(key.get()), L"txtfile");
+    EXPECT_EQ(registry::ReadValueText(key.get(), L"content type"s), L"text/plain");
+    EXPECT_EQ(registry::ReadValueText(key.get(), L"missing"s), L"");
 }
 
 TEST(ValueReading, TextValueKeepsItsTerminatorUntilTrimmed) {
@@ -97,24 +93,20 @@ TEST(ValueReading, TextValueKeepsItsTerminatorUntilTrimmed) {
     root.SetDefault(L".txt", L"abc");
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
-    ValueReader reader;
-    EXPECT_EQ(reader.QueryValueEx(key.get(), std::nullopt, reader.vRegValue), ERROR_SUCCESS);
-    ASSERT_TRUE(reader.vRegValue.has_value());
-    EXPECT_EQ(reader.vRegValue->substr(0, 4), L"abc\0"s);
+    const registry::RegValue value = registry::QueryValueEx(key.get(), std::nullopt);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->substr(0, 4), L"abc\0"s);
 }
 
-TEST(ValueReading, NonTextValueReturnsMinusOneAndAFailedQueryLeavesTheStatus) {
+TEST(ValueReading, NonTextAndMissingValuesGiveNoValue) {
     ClassRootFixture root;
     const DWORD number = 7;
     root.SetRaw(L".num", L"n", REG_DWORD, &number, sizeof number);
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".num", key), ERROR_SUCCESS);
-    ValueReader reader;
-    EXPECT_EQ(reader.QueryValueEx(key.get(), L"n"s, reader.vRegValue), -1);
-    EXPECT_FALSE(reader.vRegValue.has_value());
-    // A missing value fails at the size query: no value, and the status of the previous read.
-    EXPECT_EQ(reader.QueryValueEx(key.get(), L"absent"s, reader.vRegValue), -1);
-    EXPECT_FALSE(reader.vRegValue.has_value());
+    EXPECT_FALSE(registry::QueryValueEx(key.get(), L"n"s).has_value());
+    EXPECT_EQ(registry::ReadValueText(key.get(), L"n"s), L"");
+    EXPECT_FALSE(registry::QueryValueEx(key.get(), L"absent"s).has_value());
 }
 
 TEST(TrimAtNull, CutsAtTheRealFirstNulAtAnyLength) {

@@ -9,7 +9,8 @@
 
 #include <cwchar>
 
-#include "window/control_ids.h"
+#include "res/resource_ids.h"
+#include "win32/message_pump.h"
 #include "window/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -23,8 +24,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const HANDLE closing = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
     if (!closing) return 5;
 
-    if (!MainWindow::RegisterWindowClass(instance)) return 6;
-    MainWindow window;
+    if (!ui::MainWindow::RegisterWindowClass(instance)) return 6;
+    ui::MainWindow window;
     if (!window.Create(instance, true)) return 7;
     window.Show(SW_SHOW);
 
@@ -46,14 +47,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     PostMessageW(window.hwnd(), WM_COMMAND, control_id::kScanCommand, 0);
 
     // The program's own message loop.
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window.hwnd(), &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    const int exitCode = win32::RunMessageLoop(window.hwnd());
     if (!closed) return 8;                                   // the scan ended before the close
     if (yieldsAfterClose > 0) return 10 + yieldsAfterClose;  // the scan went on after the close
-    return static_cast<int>(message.wParam);
+    return exitCode;
 }

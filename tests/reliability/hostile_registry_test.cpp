@@ -15,6 +15,7 @@
 #include "reliability/pane_reading.h"
 #include "reliability/registration_model.h"
 #include "scan/extension_scan.h"
+#include "window/texts.h"
 #include "support/class_root_fixture.h"
 #include "support/registry_snapshot.h"
 #include "support/resource_counts.h"
@@ -74,8 +75,9 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
                  Printable(shownRows[i]));
     }
     const LONG count = static_cast<LONG>(shownRows.size());
-    if (window.StatusPanel(2) != scan::FinishedText(count)) fail("status panel: " + Printable(window.StatusPanel(2)));
-    if (window.Text(control_id::kFileFrame) != scan::FileFrameTotalText(count))
+    if (window.StatusPanel(2) != ui::text::FinishedText(count))
+        fail("status panel: " + Printable(window.StatusPanel(2)));
+    if (window.Text(control_id::kFileFrame) != ui::text::FileFrameTotalText(count))
         fail("frame caption: " + Printable(window.Text(control_id::kFileFrame)));
 
     long expectedOpens = 0;
@@ -86,7 +88,7 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
         if (row.typeName && *row.typeName != typeName)
             fail(where + "type name: expected " + Printable(*row.typeName) + ", shown " + Printable(typeName));
         const auto image = window.window().smallImages().IndexOf(L"#" + row.extension + L"#");
-        if (!image || controls::ListView(list).RowImage(static_cast<int>(i)) != *image)
+        if (!image || win32::ListView(list).RowImage(static_cast<int>(i)) != *image)
             fail(where + "the row does not show the image stored under its key");
 
         window.ClickRow(static_cast<int>(i));
@@ -95,7 +97,7 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
         if (!reliability::PaneShowsIconsOf(window, L"#" + row.extension + L"#"))
             fail(where + "the icon boxes do not show the images stored under the row's key");
         if (window.Text(control_id::kTypeText) != typeName)
-            fail(where + "Text6: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
+            fail(where + "type-name box: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
                  Printable(typeName));
         expectedOpens += row.pane.opens;
         totals.verbRows += row.pane.verbs.size();

@@ -10,6 +10,7 @@
 #include "registry/class_registry.h"
 #include "reliability/pane_reading.h"
 #include "scan/extension_scan.h"
+#include "window/texts.h"
 #include "support/class_root_fixture.h"
 #include "support/window_fixture.h"
 
@@ -54,10 +55,9 @@ TEST(LargeClassRoot, FiftyThousandSubkeysScanToTheEnd) {
 
     const HWND list = window.FileList();
     ASSERT_EQ(WindowFixture::RowCount(list), kExtensions);
-    EXPECT_EQ(window.StatusPanel(2), scan::FinishedText(kExtensions));
-    EXPECT_EQ(window.Text(control_id::kFileFrame), scan::FileFrameTotalText(kExtensions));
+    EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(kExtensions));
+    EXPECT_EQ(window.Text(control_id::kFileFrame), ui::text::FileFrameTotalText(kExtensions));
     EXPECT_EQ(window.Progress(), 0);
-    EXPECT_EQ(window.window().fields().lEnumIndex, 2 * kExtensions);  // every subkey enumerated
     EXPECT_EQ(window.window().smallImages().Count(), kExtensions);
     EXPECT_EQ(window.window().largeImages().Count(), kExtensions);
     for (int row : {0, 1, 12345, kExtensions - 1}) {

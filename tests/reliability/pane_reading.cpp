@@ -1,5 +1,7 @@
 #include "reliability/pane_reading.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,30 +25,35 @@ std::string Printable(std::wstring_view text) {
 }
 
 model::Pane ReadPane(WindowFixture& window) {
+    const Pane shown = ReadShownPane(window);
     model::Pane pane;
-    pane.extension = window.Text(control_id::kExtensionText);
-    pane.classKey = window.Text(control_id::kClassText);
-    pane.contentType = window.Text(control_id::kContentTypeText);
-    pane.defaultIcon = window.Text(control_id::kDefaultIconText);
-    pane.defaultVerb = window.Text(control_id::kDefaultVerbText);
-    const HWND verbs = window.VerbList();
-    const int count = WindowFixture::RowCount(verbs);
-    for (int row = 0; row < count; ++row)
-        pane.verbs.push_back({WindowFixture::Cell(verbs, row, 0), WindowFixture::Cell(verbs, row, 1)});
+    pane.extension = shown.extension;
+    pane.classKey = shown.classKey;
+    pane.contentType = shown.contentType;
+    pane.defaultIcon = shown.defaultIcon;
+    pane.defaultVerb = shown.defaultVerb;
+    for (const auto& [caption, command] : shown.verbs) pane.verbs.push_back({caption, command});
     return pane;
 }
 
 std::vector<std::string> CompareWithPane(const model::Pane& expected, const model::Pane& shown) {
     std::vector<std::string> differences;
     const auto compare = [&](const char* what, const std::wstring& want, const std::wstring& got) {
-        if (want != got)
-            differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got));
+        if (want == got) return;
+        // Long texts that differ inside: where, so that the cause can be seen.
+        std::size_t at = 0;
+        while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+        const std::size_t from = at < 8 ? 0 : at - 8;
+        differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got) +
+                              "; first difference at " + std::to_string(at) + ": expected " +
+                              Printable(want.substr(std::min(from, want.size()), 24)) + ", shown " +
+                              Printable(got.substr(std::min(from, got.size()), 24)));
     };
-    compare("Text1 (extension)", expected.extension, shown.extension);
-    compare("Text2 (class key)", expected.classKey, shown.classKey);
-    compare("Text3 (content type)", expected.contentType, shown.contentType);
-    compare("Text4 (default icon)", expected.defaultIcon, shown.defaultIcon);
-    compare("Text5 (default verb)", expected.defaultVerb, shown.defaultVerb);
+    compare("extension box", expected.extension, shown.extension);
+    compare("class-key box", expected.classKey, shown.classKey);
+    compare("content-type box", expected.contentType, shown.contentType);
+    compare("default-icon box", expected.defaultIcon, shown.defaultIcon);
+    compare("default-verb box", expected.defaultVerb, shown.defaultVerb);
     if (expected.verbs.size() != shown.verbs.size())
         differences.push_back("verb rows: expected " + std::to_string(expected.verbs.size()) + ", shown " +
                               std::to_string(shown.verbs.size()));
@@ -76,9 +83,9 @@ std::vector<unsigned> Pixels(HBITMAP bitmap, SIZE size) {
 }
 
 bool PaneShowsIconsOf(WindowFixture& window, const std::wstring& imageKey) {
-    const MainWindow& main = window.window();
-    const UniqueBitmap large = main.largeImages().PictureOf(imageKey);
-    const UniqueBitmap small = main.smallImages().PictureOf(imageKey);
+    const ui::MainWindow& main = window.window();
+    const win32::UniqueBitmap large = main.largeImages().PictureOf(imageKey);
+    const win32::UniqueBitmap small = main.smallImages().PictureOf(imageKey);
     if (!large || !small) return false;
     const SIZE largeSize = main.largeIconPicture().Size();
     const SIZE smallSize = main.smallIconPicture().Size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reliability/registration_model.h"
+#include "support/pane_reader.h"
 #include "support/window_fixture.h"
 
 namespace reliability {
@@ -14,7 +15,7 @@ namespace reliability {
 // long texts cut with their length noted.
 std::string Printable(std::wstring_view text);
 
-// What the pane shows now; opens is left 0.
+// What the pane shows now, as the model writes it; opens is left 0.
 model::Pane ReadPane(WindowFixture& window);
 
 // Differences between the pane shown and the pane expected, one line each;

@@ -22,12 +22,12 @@ struct Verb {
 };
 
 struct Pane {
-    std::wstring extension;    // Text1
-    std::wstring classKey;     // Text2
-    std::wstring contentType;  // Text3
-    std::wstring defaultIcon;  // Text4
-    std::wstring defaultVerb;  // Text5
-    std::vector<Verb> verbs;   // ListView1
+    std::wstring extension;    // the extension box
+    std::wstring classKey;     // the class-key box
+    std::wstring contentType;  // the content-type box
+    std::wstring defaultIcon;  // the default-icon box
+    std::wstring defaultVerb;  // the default-verb box
+    std::vector<Verb> verbs;   // the verb list
     long opens = 0;            // keys opened (and so to be closed) to show it
 };
 

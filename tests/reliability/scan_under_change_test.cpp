@@ -19,6 +19,7 @@
 #include "registry/class_registry.h"
 #include "reliability/pane_reading.h"
 #include "scan/extension_scan.h"
+#include "window/texts.h"
 #include "support/class_root_fixture.h"
 #include "support/window_fixture.h"
 
@@ -166,8 +167,8 @@ TEST(ScanUnderChange, KeysDeletedAndAddedBetweenExtensionsLeaveTheScanWhole) {
 
     const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
     const LONG count = static_cast<LONG>(rows.size());
-    EXPECT_EQ(window.StatusPanel(2), scan::FinishedText(count));
-    EXPECT_EQ(window.Text(control_id::kFileFrame), scan::FileFrameTotalText(count));
+    EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(count));
+    EXPECT_EQ(window.Text(control_id::kFileFrame), ui::text::FileFrameTotalText(count));
     EXPECT_TRUE(window.ScanCommandEnabled());
     EXPECT_TRUE(IsWindowEnabled(window.FileList()));
     // Keys removed ahead of the scan are never met; keys added ahead are.
@@ -215,7 +216,7 @@ TEST(ScanUnderChange, KeysChurningThroughoutTheScanLeaveItWhole) {
         stop = true;
         churn.join();
         const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
-        EXPECT_EQ(window.StatusPanel(2), scan::FinishedText(static_cast<LONG>(rows.size())));
+        EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(static_cast<LONG>(rows.size())));
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
             const int n = std::stoi(rows[static_cast<std::size_t>(row)].substr(1));
             window.ClickRow(row);

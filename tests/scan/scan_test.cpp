@@ -15,12 +15,13 @@
 #include "scan/extension_scan.h"
 #include "scan/shell_file_info.h"
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 #include "support/window_fixture.h"
-#include "window/controls.h"
+#include "win32/controls.h"
 
 namespace {
 
-bool Chinese() { return GetACP() == 936; }
+using test_locale::AnsiIsChinese;
 
 // The fixture root's subkeys in the registry's own order.
 std::vector<std::wstring> SubkeysInOrder(HKEY root) {
@@ -97,9 +98,9 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), expectedRows);
 
     const std::map<std::wstring, std::wstring> typeNames{{L"txt", L"Text Document"},
-                                                         {L"ABC", Chinese() ? L"ABC 文档" : L"ABC ??"}};
-    const KeyedImageList& small = window.window().smallImages();
-    const KeyedImageList& large = window.window().largeImages();
+                                                         {L"ABC", AnsiIsChinese() ? L"ABC 文档" : L"ABC ??"}};
+    const win32::KeyedImageList& small = window.window().smallImages();
+    const win32::KeyedImageList& large = window.window().largeImages();
     for (int row = 0; row < static_cast<int>(expectedRows.size()); ++row) {
         const std::wstring extension = expectedRows[static_cast<std::size_t>(row)];
         SCOPED_TRACE(extension);
@@ -110,30 +111,27 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
             EXPECT_EQ(WindowFixture::Cell(window.FileList(), row, 1), ShellTypeName(L"." + extension));
         ASSERT_TRUE(small.IndexOf(key).has_value());
         ASSERT_TRUE(large.IndexOf(key).has_value());
-        EXPECT_EQ(controls::ListView(window.FileList()).RowImage(row), *small.IndexOf(key));
+        EXPECT_EQ(win32::ListView(window.FileList()).RowImage(row), *small.IndexOf(key));
     }
     EXPECT_EQ(small.Count(), 4);
     EXPECT_EQ(large.Count(), 4);
     EXPECT_EQ(small.ImageSize().cx, window.window().smallIconPicture().Size().cx);
     EXPECT_EQ(large.ImageSize().cx, window.window().largeIconPicture().Size().cx);
-    // The scan leaves the shared fields at the last extension it met.
-    EXPECT_EQ(window.window().fields().sExtension, expectedRows.back());
-    EXPECT_EQ(window.window().fields().sImageKey, L"#" + expectedRows.back() + L"#");
     EXPECT_EQ(WindowFixture::SelectedRow(window.FileList()), 3);
     ExpectEndTexts(4);
 }
 
 // A stored picture that is the box's background alone has no icon in it.
-bool ShowsOnlyBackground(const KeyedImageList& images, const std::wstring& key) {
-    UniqueBitmap picture = images.PictureOf(key);
+bool ShowsOnlyBackground(const win32::KeyedImageList& images, const std::wstring& key) {
+    win32::UniqueBitmap picture = images.PictureOf(key);
     if (!picture) return false;
-    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-    SelectedObject selected(dc.get(), picture.get());
+    win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    win32::SelectedObject selected(dc.get(), picture.get());
     const COLORREF background = GetSysColor(COLOR_BTNFACE);
     for (int y = 0; y < images.ImageSize().cy; ++y)
         for (int x = 0; x < images.ImageSize().cx; ++x) {
             const COLORREF pixel = GetPixel(dc.get(), x, y);
-            if (pixel != background && pixel != KeyedImageList::kMaskColour) return false;
+            if (pixel != background && pixel != win32::KeyedImageList::kMaskColour) return false;
         }
     return true;
 }
@@ -224,7 +222,7 @@ TEST_F(ScanTest, NameThatDoesNotFitEndsTheScanThere) {
     root.CreateKey(L"." + std::wstring(131, L'文'));
     window.ChooseScan();
     const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
-    if (Chinese()) {
+    if (AnsiIsChinese()) {
         EXPECT_EQ(rows, (std::vector<std::wstring>{L"a", L"zz"}));
         ExpectEndTexts(2);
     } else {
@@ -247,7 +245,7 @@ TEST_F(ScanTest, LongNamesAndUnrepresentableCharacters) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), sixty.substr(1)), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), L"??"), rows.end());
     // Every column is as wide as its widest entry, as a full autosize makes it.
-    controls::ListView list(window.FileList());
+    win32::ListView list(window.FileList());
     const int widths[2] = {list.ColumnWidth(0), list.ColumnWidth(1)};
     for (int column = 0; column < 2; ++column) {
         list.AutoSizeColumn(column);
@@ -266,7 +264,7 @@ TEST_F(ScanTest, ColumnsFitTheirWidestEntryAfterEveryRow) {
     std::vector<std::pair<int, int>> fitted;
     std::vector<std::pair<int, int>> autosized;
     window.window().SetScanYieldHook([&] {
-        controls::ListView list(window.FileList());
+        win32::ListView list(window.FileList());
         if (list.RowCount() == 0 || list.ColumnCount() < 2) return;
         fitted.emplace_back(list.ColumnWidth(0), list.ColumnWidth(1));
         // Measure what a full autosize gives, then put the fitted widths back.
@@ -285,8 +283,7 @@ TEST_F(ScanTest, EveryScanStartsAfresh) {
     root.AddExtension(L".txt", L"txtfile", L"Text Document");
     root.CreateKey(L".abc");
     window.ChooseScan();
-    // Whatever moved the shared index since, a second scan lists the same rows once.
-    const_cast<SharedFields&>(window.window().fields()).lEnumIndex = 1;
+    // A second scan lists the rows once, with the one added meanwhile.
     root.CreateKey(L".new");
     window.ChooseScan();
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), (std::vector<std::wstring>{L"abc", L"new", L"txt"}));
@@ -303,7 +300,7 @@ TEST_F(ScanTest, NamesThatGiveTheSameImageKeyBothGetRows) {
     window.ChooseScan();
     const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
     ASSERT_EQ(rows, (std::vector<std::wstring>{L"z", L"?a", L"?a"}));  // Wine orders names by code unit
-    controls::ListView list(window.FileList());
+    win32::ListView list(window.FileList());
     EXPECT_EQ(list.RowImage(1), list.RowImage(2));
     EXPECT_EQ(window.window().smallImages().Count(), 2);
     ExpectEndTexts(3);

@@ -12,7 +12,7 @@
 #include "window/main_window.h"
 
 int main(int argc, char** argv) {
-    if (!MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
+    if (!ui::MainWindow::RegisterWindowClass(GetModuleHandleW(nullptr))) {
         std::fprintf(stderr, "cannot register the window classes\n");
         return 1;
     }

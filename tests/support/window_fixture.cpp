@@ -4,9 +4,10 @@
 
 #include <stdexcept>
 
-#include "window/controls.h"
+#include "win32/controls.h"
+#include "win32/message_pump.h"
 
-WindowFixture::WindowFixture() : window_(std::make_unique<MainWindow>()) {
+WindowFixture::WindowFixture() : window_(std::make_unique<ui::MainWindow>()) {
     if (!window_->Create(GetModuleHandleW(nullptr), false)) throw std::runtime_error("cannot create the window");
     window_->Show(SW_SHOW);
     Pump();
@@ -20,21 +21,18 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::ChooseScan() { SendMessageW(hwnd(), WM_COMMAND, control_id::kScanCommand, 0); }
 
 void WindowFixture::Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    win32::PumpOptions options;
+    options.keepQuit = false;
+    win32::PumpWaitingMessages(options);
 }
 
-std::wstring WindowFixture::Text(int id) const { return controls::WindowText(Control(id)); }
+std::wstring WindowFixture::Text(int id) const { return win32::WindowText(Control(id)); }
 
 std::wstring WindowFixture::StatusPanel(int panel) const {
-    return controls::StatusBar(Control(control_id::kStatusBar)).PanelText(panel);
+    return win32::StatusBar(Control(control_id::kStatusBar)).PanelText(panel);
 }
 
-int WindowFixture::Progress() const { return controls::ProgressBar(Control(control_id::kProgressBar)).Value(); }
+int WindowFixture::Progress() const { return win32::ProgressBar(Control(control_id::kProgressBar)).Value(); }
 
 bool WindowFixture::ScanCommandEnabled() const {
     MENUITEMINFOW info{};
@@ -44,11 +42,9 @@ bool WindowFixture::ScanCommandEnabled() const {
     return (info.fState & MFS_DISABLED) == 0;
 }
 
-int WindowFixture::RowCount(HWND list) { return controls::ListView(list).RowCount(); }
+int WindowFixture::RowCount(HWND list) { return win32::ListView(list).RowCount(); }
 
-std::wstring WindowFixture::Cell(HWND list, int row, int column) {
-    return controls::ListView(list).RowText(row, column);
-}
+std::wstring WindowFixture::Cell(HWND list, int row, int column) { return win32::ListView(list).RowText(row, column); }
 
 std::vector<std::wstring> WindowFixture::ColumnTexts(HWND list, int column) {
     std::vector<std::wstring> texts;
@@ -58,13 +54,13 @@ std::vector<std::wstring> WindowFixture::ColumnTexts(HWND list, int column) {
 }
 
 std::vector<std::wstring> WindowFixture::Headers(HWND list) {
-    controls::ListView view(list);
+    win32::ListView view(list);
     std::vector<std::wstring> headers;
     for (int column = 0; column < view.ColumnCount(); ++column) headers.push_back(view.ColumnText(column));
     return headers;
 }
 
-int WindowFixture::SelectedRow(HWND list) { return controls::ListView(list).SelectedRow(); }
+int WindowFixture::SelectedRow(HWND list) { return win32::ListView(list).SelectedRow(); }
 
 RECT WindowFixture::RowRect(HWND list, int row) {
     RECT rect{};

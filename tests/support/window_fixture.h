@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "window/control_ids.h"
+#include "res/resource_ids.h"
 #include "window/main_window.h"
 
 class WindowFixture {
@@ -16,7 +16,7 @@ public:
     WindowFixture();
     ~WindowFixture();
 
-    MainWindow& window() { return *window_; }
+    ui::MainWindow& window() { return *window_; }
     HWND hwnd() const { return window_->hwnd(); }
     HWND Control(int id) const { return GetDlgItem(window_->hwnd(), id); }
     HWND FileList() const { return Control(control_id::kFileList); }
@@ -49,5 +49,5 @@ public:
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
 
 private:
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ui::MainWindow> window_;
 };

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "support/window_fixture.h"
-#include "window/controls.h"
+#include "win32/controls.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
-    EXPECT_EQ(controls::WindowText(fixture.hwnd()), L"Brisvane");
+    EXPECT_EQ(win32::WindowText(fixture.hwnd()), L"Brisvane");
     const LONG_PTR style = GetWindowLongPtrW(fixture.hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
         const HWND label = fixture.Control(l.label);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(ClassOf(label), L"Static");
-        EXPECT_EQ(controls::WindowText(label), l.caption);
+        EXPECT_EQ(win32::WindowText(label), l.caption);
         const RECT place = PlaceInClient(fixture.hwnd(), label);
         EXPECT_EQ(place.left, Px(l.left));
         EXPECT_EQ(place.top, Px(l.top));
@@ -169,7 +170,7 @@ TEST_F(MainWindowTest, FirstShownStateIsEmpty) {
     EXPECT_TRUE(IsWindowEnabled(fixture.FileList()));
     EXPECT_EQ(fixture.window().smallImages().Count(), 0);
     EXPECT_EQ(fixture.window().largeImages().Count(), 0);
-    // Picture1 is filled with the window-text colour, its background.
+    // The large icon is filled with the window-text colour, its background.
     EXPECT_EQ(fixture.window().largeIconPicture().PixelAt(5, 5), GetSysColor(COLOR_WINDOWTEXT));
 }
 
@@ -218,42 +219,24 @@ TEST_F(MainWindowTest, FileListCarriesItsTooltip) {
     EXPECT_STREQ(text, L"单击右键查看附加信息");
 }
 
-class AutoSizeColumnTest : public MainWindowTest {
-protected:
-    // A bare list view of our own, so that its columns and rows are the test's.
-    void SetUp() override {
-        list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, fixture.hwnd(),
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-        view = controls::ListView(list);
+// The table of the design's names is the one place that says which control
+// each of them became: every control it lists exists, and those with a
+// caption show it.
+TEST(DesignNames, EveryListedControlExistsWithItsCaption) {
+    WindowFixture fixture;
+    for (const ui::text::DesignName& name : ui::text::kDesignNames) {
+        if (name.controlId == 0 || name.controlId == control_id::kScanCommand) continue;
+        SCOPED_TRACE(testing::Message() << name.controlId);
+        const HWND control = fixture.Control(name.controlId);
+        ASSERT_NE(control, nullptr);
+        if (*name.caption) {
+            EXPECT_EQ(win32::WindowText(control), name.caption);
+        }
     }
-    void TearDown() override { DestroyWindow(list); }
-    HWND list = nullptr;
-    controls::ListView view;
-};
-
-TEST_F(AutoSizeColumnTest, WithoutColumnsOnlyRedraws) {
-    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
-    EXPECT_EQ(view.ColumnCount(), 0);
-}
-
-TEST_F(AutoSizeColumnTest, OneColumnChangesThatColumnAlone) {
-    view.AddColumn(L"a long header text", 100);
-    view.AddColumn(L"second", 100);
-    const int row = view.AddRow(L"x");
-    view.SetSubItem(row, 1, L"a rather long entry in the second column");
-    fixture.window().LV_AutoSizeColumn(view, 1);
-    EXPECT_EQ(view.ColumnWidth(0), 100);
-    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
-}
-
-TEST_F(AutoSizeColumnTest, EveryColumnTakesItsWidestEntryNotItsHeader) {
-    view.AddColumn(L"a long header text", 100);
-    view.AddColumn(L"second", 10);
-    const int row = view.AddRow(L"x");
-    view.SetSubItem(row, 1, L"a rather long entry in the second column");
-    fixture.window().LV_AutoSizeColumn(view, std::nullopt);
-    EXPECT_LT(view.ColumnWidth(0), view.StringWidth(L"a long header text"));
-    EXPECT_GE(view.ColumnWidth(1), view.StringWidth(L"a rather long entry in the second column"));
+    wchar_t command[32] = {};
+    GetMenuStringW(GetMenu(fixture.hwnd()), control_id::kScanCommand, command, 32, MF_BYCOMMAND);
+    EXPECT_STREQ(command, ui::text::CaptionOf(control_id::kScanCommand));
+    EXPECT_EQ(win32::WindowText(fixture.hwnd()), ui::text::CaptionOf(0));
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ const Texts kRows[] = {
 };
 
 TEST(RowSortKeys, SortingGivesTheOrderOfTheFullComparison) {
-    RowSortKeys keys;
+    ui::RowSortKeys keys;
     for (std::size_t row = 0; row < std::size(kRows); ++row)
         keys.Add(static_cast<int>(row), kRows[row].extension, kRows[row].typeName);
     for (int column : {0, 1}) {
-        for (auto direction : {RowSortKeys::Direction::Ascending, RowSortKeys::Direction::Descending}) {
+        for (auto direction : {ui::RowSortKeys::Direction::Ascending, ui::RowSortKeys::Direction::Descending}) {
             SCOPED_TRACE(testing::Message() << "column " << column << ", descending "
-                                            << (direction == RowSortKeys::Direction::Descending));
+                                            << (direction == ui::RowSortKeys::Direction::Descending));
             std::vector<int> expected(std::size(kRows));
             std::iota(expected.begin(), expected.end(), 0);
             std::vector<int> sorted(expected.rbegin(), expected.rend());

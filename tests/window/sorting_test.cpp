@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/class_root_fixture.h"
+#include "support/locale.h"
 #include "support/screen_pixels.h"
 #include "support/window_fixture.h"
 
@@ -61,11 +62,7 @@ bool IsAscii(const std::wstring& text) {
 
 // The order a user of this locale expects of a list: the column's texts
 // compared as the locale does, case ignored; equal texts by the other column.
-int CompareInLocale(const std::wstring& a, const std::wstring& b) {
-    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                           static_cast<int>(b.size()), nullptr, nullptr, 0) -
-           CSTR_EQUAL;
-}
+int CompareInLocale(const std::wstring& a, const std::wstring& b) { return test_locale::CompareInUserLocale(a, b); }
 
 std::vector<Row> Expected(std::vector<Row> rows, int column, Order order) {
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
@@ -316,7 +313,7 @@ TEST_F(SortingTest, SelectionFocusAndIconsMoveWithTheirRows) {
         EXPECT_EQ(ListView_GetSelectedCount(List()), 1u);
         for (int row = 0; row < WindowFixture::RowCount(List()); ++row) {
             const std::wstring key = L"#" + WindowFixture::Cell(List(), row, 0) + L"#";
-            EXPECT_EQ(controls::ListView(List()).RowImage(row), window->window().smallImages().IndexOf(key));
+            EXPECT_EQ(win32::ListView(List()).RowImage(row), window->window().smallImages().IndexOf(key));
         }
     }
 }

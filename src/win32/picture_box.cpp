@@ -1,4 +1,6 @@
-#include "window/picture_box.h"
+#include "win32/picture_box.h"
+
+namespace win32 {
 
 namespace {
 constexpr wchar_t kClassName[] = L"BrisvanePictureBox";
@@ -6,13 +8,8 @@ constexpr wchar_t kClassName[] = L"BrisvanePictureBox";
 
 bool PictureBox::RegisterWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(instance, kClassName, &windowClass)) return true;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
+    return WindowBase::RegisterWindowClass(instance, kClassName, windowClass);
 }
 
 PictureBox::~PictureBox() {
@@ -31,17 +28,15 @@ bool PictureBox::Create(HWND parent, int id, const RECT& place, int backgroundCo
     Clear();
 
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
-    window_ = CreateWindowExW(0, kClassName, L"", style, place.left, place.top, size_.cx, size_.cy, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-    return window_ != nullptr;
+    return CreateFor(0, kClassName, L"", style, place, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE))) != nullptr;
 }
 
 HDC PictureBox::Clear() {
     const RECT all{0, 0, size_.cx, size_.cy};
     FillRect(dc_.get(), &all, GetSysColorBrush(backgroundColour_));
     // A hidden box has nothing on screen to update.
-    if (window_ && visible_) InvalidateRect(window_, nullptr, FALSE);
+    if (hwnd() && visible_) InvalidateRect(hwnd(), nullptr, FALSE);
     return dc_.get();
 }
 
@@ -68,30 +63,26 @@ UniqueBitmap PictureBox::Picture() const {
 
 void PictureBox::Paint() {
     PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window_, &paint);
+    const HDC dc = BeginPaint(hwnd(), &paint);
     BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_.get(), 0, 0, SRCCOPY);
-    EndPaint(window_, &paint);
+    EndPaint(hwnd(), &paint);
 }
 
-LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
-            if (box) {
-                box->Paint();
-                return 0;
-            }
-            break;
+            Paint();
+            return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_NCDESTROY:
-            if (box) box->window_ = nullptr;
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefaultHandling(message, wParam, lParam);
 }
+
+PictureBox::LentImage::LentImage(HDC dc, HBITMAP image, HGDIOBJ standIn) : dc_(dc), image_(image) {
+    SelectObject(dc_, standIn);
+}
+
+PictureBox::LentImage::~LentImage() { SelectObject(dc_, image_); }
+
+}  // namespace win32

@@ -1,8 +1,10 @@
-#include "window/redraw_pause.h"
+#include "win32/redraw_pause.h"
 
 #include <algorithm>
 
-RedrawPause::RedrawPause(const controls::ListView& list)
+namespace win32 {
+
+RedrawPause::RedrawPause(const win32::ListView& list)
     : list_(list), before_(ChromeOf(list)), rowsPaintWaiting_(RowsPaintWaiting(list.hwnd())) {
     const HWND header = ListView_GetHeader(list_.hwnd());
     if (header && GetUpdateRect(header, nullptr, FALSE)) {
@@ -10,17 +12,17 @@ RedrawPause::RedrawPause(const controls::ListView& list)
         if (headerWaiting_) GetUpdateRgn(header, headerWaiting_.get(), FALSE);
     }
     SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
-    controls::StopDrawing(list_.hwnd());
+    win32::StopDrawing(list_.hwnd());
 }
 
 RedrawPause::~RedrawPause() {
     const HWND list = list_.hwnd();
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     if (rowsPaintWaiting_ || ChromeOf(list_) != before_) {
-        controls::DrawAgain(list);
+        win32::DrawAgain(list);
         return;
     }
-    controls::DrawAgainUnpainted(list);
+    win32::DrawAgainUnpainted(list);
     if (headerWaiting_)
         RedrawWindow(ListView_GetHeader(list), nullptr, headerWaiting_.get(), RDW_INVALIDATE | RDW_ERASE);
     // The scroll bars look as they did, so what is on screen of them is
@@ -30,8 +32,8 @@ RedrawPause::~RedrawPause() {
     RedrawWindow(list, &rows, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
 }
 
-RedrawPause::Chrome RedrawPause::ChromeOf(const controls::ListView& list) {
-    Chrome chrome{controls::ScrollBarLookOf(list.hwnd(), SB_HORZ), controls::ScrollBarLookOf(list.hwnd(), SB_VERT), {}};
+RedrawPause::Chrome RedrawPause::ChromeOf(const win32::ListView& list) {
+    Chrome chrome{win32::ScrollBarLookOf(list.hwnd(), SB_HORZ), win32::ScrollBarLookOf(list.hwnd(), SB_VERT), {}};
     for (int column = 0; column < list.ColumnCount(); ++column) chrome.columnWidths.push_back(list.ColumnWidth(column));
     return chrome;
 }
@@ -47,3 +49,5 @@ RECT RedrawPause::RowsArea(HWND list) {
 }
 
 bool RedrawPause::RowsPaintWaiting(HWND list) { return GetUpdateRect(list, nullptr, FALSE) != FALSE; }
+
+}  // namespace win32

@@ -8,7 +8,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "unique_handle.h"
+#include "win32/unique_handle.h"
+
+namespace win32 {
 
 class KeyedImageList {
 public:
@@ -38,3 +40,5 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
+
+}  // namespace win32

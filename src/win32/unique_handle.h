@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <utility>
 
+namespace win32 {
+
 template <typename Handle, auto Close>
 class UniqueHandle {
 public:
@@ -33,21 +35,14 @@ private:
 namespace handle_close {
 inline void Gdi(HGDIOBJ object) { DeleteObject(object); }
 inline void Dc(HDC dc) { DeleteDC(dc); }
-inline void Icon(HICON icon) { DestroyIcon(icon); }
 inline void ImageList(HIMAGELIST list) { ImageList_Destroy(list); }
-inline void Menu(HMENU menu) { DestroyMenu(menu); }
-inline void Window(HWND window) { DestroyWindow(window); }
 }  // namespace handle_close
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
-using UniqueBrush = UniqueHandle<HBRUSH, handle_close::Gdi>;
 using UniqueRegion = UniqueHandle<HRGN, handle_close::Gdi>;
 using UniqueFont = UniqueHandle<HFONT, handle_close::Gdi>;
 using UniqueMemoryDc = UniqueHandle<HDC, handle_close::Dc>;
-using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueImageList = UniqueHandle<HIMAGELIST, handle_close::ImageList>;
-using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
-using UniqueWindow = UniqueHandle<HWND, handle_close::Window>;
 
 // Selects an object into a DC for one scope and puts the old one back.
 class SelectedObject {
@@ -75,3 +70,5 @@ private:
     HWND window_;
     HDC dc_;
 };
+
+}  // namespace win32

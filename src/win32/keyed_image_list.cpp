@@ -1,4 +1,6 @@
-#include "window/keyed_image_list.h"
+#include "win32/keyed_image_list.h"
+
+namespace win32 {
 
 bool KeyedImageList::Create(int width, int height) {
     width_ = width;
@@ -52,3 +54,5 @@ bool KeyedImageList::DrawPicture(const std::wstring& key, HDC dc) const {
     SelectObject(dc, brushBefore);
     return ImageList_Draw(list_.get(), *index, dc, 0, 0, ILD_TRANSPARENT) != FALSE;
 }
+
+}  // namespace win32

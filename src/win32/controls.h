@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace controls {
+namespace win32 {
 
 std::wstring WindowText(HWND window);
 
@@ -48,9 +48,8 @@ public:
     void AutoSizeColumn(int column);
     std::wstring ColumnText(int column) const;
 
-    // Inserts a row at the given position (the end when past it) and returns its index, or -1.
-    int InsertRow(int position, const std::wstring& text, int image, LPARAM data);
-    int AddRow(const std::wstring& text) { return InsertRow(RowCount(), text, I_IMAGENONE, 0); }
+    // Adds a row with this text in its first column at the end and returns its index, or -1.
+    int AddRow(const std::wstring& text);
     // Inserts a row whose texts, in each of the list's columns, and icon the
     // list asks its parent for (LVN_GETDISPINFO) whenever it needs them.
     int InsertCallbackRow(int position, int columns);
@@ -111,4 +110,4 @@ private:
     HWND window_ = nullptr;
 };
 
-}  // namespace controls
+}  // namespace win32

@@ -1,8 +1,8 @@
-#include "window/controls.h"
+#include "win32/controls.h"
 
 #include <vector>
 
-namespace controls {
+namespace win32 {
 
 std::wstring WindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
@@ -79,13 +79,11 @@ std::wstring ListView::ColumnText(int column) const {
     return buffer;
 }
 
-int ListView::InsertRow(int position, const std::wstring& text, int image, LPARAM data) {
+int ListView::AddRow(const std::wstring& text) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM | (image != I_IMAGENONE ? LVIF_IMAGE : 0);
-    item.iItem = position;
+    item.mask = LVIF_TEXT;
+    item.iItem = RowCount();
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    item.iImage = image;
-    item.lParam = data;
     return static_cast<int>(SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
@@ -216,4 +214,4 @@ void ProgressBar::SetRange(int minimum, int maximum) { SendMessageW(window_, PBM
 void ProgressBar::SetValue(int value) { SendMessageW(window_, PBM_SETPOS, value, 0); }
 int ProgressBar::Value() const { return static_cast<int>(SendMessageW(window_, PBM_GETPOS, 0, 0)); }
 
-}  // namespace controls
+}  // namespace win32

@@ -12,12 +12,14 @@
 
 #include <vector>
 
-#include "unique_handle.h"
-#include "window/controls.h"
+#include "win32/unique_handle.h"
+#include "win32/controls.h"
+
+namespace win32 {
 
 class RedrawPause {
 public:
-    explicit RedrawPause(const controls::ListView& list);
+    explicit RedrawPause(const win32::ListView& list);
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
     ~RedrawPause();
@@ -25,11 +27,11 @@ public:
 private:
     // The parts of a list around its rows.
     struct Chrome {
-        controls::ScrollBarLook horizontal, vertical;
+        win32::ScrollBarLook horizontal, vertical;
         std::vector<int> columnWidths;
         bool operator==(const Chrome&) const = default;
     };
-    static Chrome ChromeOf(const controls::ListView& list);
+    static Chrome ChromeOf(const win32::ListView& list);
     // The client area below the header.
     static RECT RowsArea(HWND list);
     // Stopping the drawing throws away what was waiting to be painted, such
@@ -37,8 +39,10 @@ private:
     // bring it back.
     static bool RowsPaintWaiting(HWND list);
 
-    const controls::ListView& list_;
+    const win32::ListView& list_;
     Chrome before_;
     bool rowsPaintWaiting_;
     UniqueRegion headerWaiting_;  // null when nothing of the header waits
 };
+
+}  // namespace win32

@@ -1,0 +1,100 @@
+#pragma once
+// The file-list pane: the frame and the extension list with its rows, their
+// icons, the column fitting, sorting by a header click, and the rows' texts
+// that the list asks for as it draws them.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+
+#include "win32/controls.h"
+#include "window/child_factory.h"
+#include "window/column_fitter.h"
+#include "window/file_list_rows.h"
+#include "window/icon_images.h"
+
+namespace ui {
+
+// What the user does to the list that the window answers.
+class FileListEvents {
+public:
+    // A row was clicked with either button, or reached with the keyboard; -1
+    // for a click that hit no row.
+    virtual void OnRowChosen(int position) = 0;
+    // The user asked for the list's context menu (right button or the menu
+    // key), at a point on the screen; -1 for no row. Handled: true.
+    virtual bool OnContextMenu(int position, POINT screen) {
+        (void)position;
+        (void)screen;
+        return false;
+    }
+
+protected:
+    ~FileListEvents() = default;
+};
+
+class FileListPane {
+public:
+    FileListPane() = default;
+    FileListPane(const FileListPane&) = delete;
+    FileListPane& operator=(const FileListPane&) = delete;
+
+    bool Create(const ChildFactory& factory, FileListEvents& events);
+    // The small icons of the rows come from these images.
+    void UseImages(const IconImages& images);
+    // The tooltip that invites a right click on the list, then the watch on
+    // the keys the list handles.
+    void CreateTooltipAndKeyWatch(const ChildFactory& factory);
+    // The load steps: report view with the extension and type-name columns.
+    void ShowColumns(const ChildFactory& factory);
+    void Destroy();
+
+    // Removes every row, for a new scan.
+    void Clear();
+    // Adds a row at its place in the order shown and returns that place, or -1.
+    int AddRow(FileListRows::Row row);
+    void SelectAndRevealLastRow();
+    // Keeps both columns as wide as their widest entry after a row with these texts was added.
+    void FitColumns(const std::wstring& extension, const std::wstring& typeName);
+    void SetEnabled(bool enabled);
+    void SetCaption(const std::wstring& caption) { SetWindowTextW(frame_, caption.c_str()); }
+
+    // The row shown at a position, or nullptr.
+    const FileListRows::Row* RowAt(int position) const { return rows_.At(position); }
+
+    HWND hwnd() const { return list_.hwnd(); }
+    HWND frame() const { return frame_; }
+
+    LRESULT OnNotify(const NMHDR& header);
+    // WM_CONTEXTMENU for the list; false when nobody handled it.
+    bool OnContextMenu(POINT screen);
+
+private:
+    void CreateTooltip(const ChildFactory& factory);
+    void OnItemChanged(const NMLISTVIEW& change);
+    void OnColumnClick(int column);
+    void Sort();
+    std::optional<FileListRows::Order> Order() const;
+    void OnDisplayInfo(NMLVDISPINFOW& request) const;
+    static LRESULT CALLBACK KeyWatch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+
+    static constexpr int kColumns = 2;  // the extension and the type name
+
+    FileListEvents* events_ = nullptr;
+    HWND frame_ = nullptr;
+    win32::ListView list_;
+    HWND tooltip_ = nullptr;
+    FileListRows rows_;  // what the list shows, in its order
+    ColumnFitter fitter_;
+    bool keyboardMove_ = false;  // the list is handling a key press
+
+    // Sorting: the column the list is keyed by and its direction, which
+    // outlive a rescan; none until the first header click.
+    int sortColumn_ = 0;  // 0 the extension column, 1 the type-name column
+    bool descending_ = false;
+    bool sorted_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,106 @@
+#pragma once
+// Every text the user sees, in the one language the program speaks.
+#include <windows.h>
+
+#include <string>
+
+#include "res/resource_ids.h"
+
+namespace ui::text {
+
+inline constexpr wchar_t kWindowCaption[] = L"Brisvane";
+inline constexpr wchar_t kMenu[] = L"菜单";
+inline constexpr wchar_t kScanCommand[] = L"开始扫描";
+
+inline constexpr wchar_t kFileFrame[] = L"文件类型";
+inline constexpr wchar_t kFileListTooltip[] = L"单击右键查看附加信息";
+inline constexpr wchar_t kExtensionColumn[] = L"扩展名：";
+inline constexpr wchar_t kTypeNameColumn[] = L"类型：";
+
+inline constexpr wchar_t kDetailsFrame[] = L"详细信息：";
+inline constexpr wchar_t kIconFrame[] = L"ICON";
+inline constexpr wchar_t kExtensionLabel[] = L"扩展名";
+inline constexpr wchar_t kTypeLabel[] = L"类型";
+inline constexpr wchar_t kClassLabel[] = L"注册键值";
+inline constexpr wchar_t kContentTypeLabel[] = L"上下文关联";
+inline constexpr wchar_t kDefaultIconLabel[] = L"默认图标";
+inline constexpr wchar_t kDefaultVerbLabel[] = L"默认打开";
+inline constexpr wchar_t kVerbColumn[] = L"打开方式";
+inline constexpr wchar_t kCommandColumn[] = L"打开命令";
+
+// The status area while a scan runs, after count extensions.
+inline std::wstring RunningText(LONG count) {
+    return L"正在读取注册表信息，当前共获取到 " + std::to_wstring(count) + L" 种文件类型，请稍后。。。";
+}
+// The file-list pane's frame once a scan found count extensions.
+inline std::wstring FileFrameTotalText(LONG count) {
+    return L"您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ";
+}
+// The status area once a scan found count extensions.
+inline std::wstring FinishedText(LONG count) {
+    return L"扫描完毕！您的系统中共扫描到： " + std::to_wstring(count) + L" 个文件类型注册 ！";
+}
+
+// The status area once a failure other than the end of the keys stopped a
+// scan after count extensions; the reason is the registry's, in words.
+inline std::wstring StoppedText(LONG count, const std::wstring& reason) {
+    return L"扫描未完成！读取注册表失败（" + reason + L"），此前共扫描到： " + std::to_wstring(count) +
+           L" 个文件类型注册 ！";
+}
+// The type name of a row whose name holds a NUL: nothing of it can be read.
+inline constexpr wchar_t kUnreadableName[] = L"无法读取：名称中含有空字符";
+// The last row of a verb list cut short: how many verbs it leaves out.
+inline constexpr wchar_t kMoreVerbsCaption[] = L"……";
+inline std::wstring MoreVerbsText(std::size_t count) {
+    return L"还有 " + std::to_wstring(count) + L" 个打开方式未列出";
+}
+
+// The design names its controls after their designer defaults. This table,
+// and nothing else, maps each of those names to the name the code uses and
+// to the control's identifier and caption (empty where it has none).
+struct DesignName {
+    const wchar_t* design;
+    const wchar_t* ours;
+    int controlId;  // 0 for what is not a child control
+    const wchar_t* caption;
+};
+inline constexpr DesignName kDesignNames[] = {
+    {L"Brisvanefrm", L"MainWindow", 0, kWindowCaption},
+    {L"mniu", L"the menu 菜单 (MainWindow::menu_)", 0, kMenu},
+    {L"resh", L"the scan command", control_id::kScanCommand, kScanCommand},
+    {L"Frame2", L"FileListPane::frame_", control_id::kFileFrame, kFileFrame},
+    {L"lvwFile", L"FileListPane::list_", control_id::kFileList, L""},
+    {L"Frame1", L"DetailsPane::frame_", control_id::kDetailsFrame, kDetailsFrame},
+    {L"Label2", L"extension label", control_id::kExtensionLabel, kExtensionLabel},
+    {L"Text1", L"DetailsPane extension box", control_id::kExtensionText, L""},
+    {L"Label7", L"type label", control_id::kTypeLabel, kTypeLabel},
+    {L"Text6", L"DetailsPane type-name box", control_id::kTypeText, L""},
+    {L"Label3", L"class-key label", control_id::kClassLabel, kClassLabel},
+    {L"Text2", L"DetailsPane class-key box", control_id::kClassText, L""},
+    {L"Label1", L"content-type label", control_id::kContentTypeLabel, kContentTypeLabel},
+    {L"Text3", L"DetailsPane content-type box", control_id::kContentTypeText, L""},
+    {L"Label4", L"default-icon label", control_id::kDefaultIconLabel, kDefaultIconLabel},
+    {L"Text4", L"DetailsPane default-icon box", control_id::kDefaultIconText, L""},
+    {L"Label5", L"default-verb label", control_id::kDefaultVerbLabel, kDefaultVerbLabel},
+    {L"Text5", L"DetailsPane default-verb box", control_id::kDefaultVerbText, L""},
+    {L"ListView1", L"DetailsPane::verbList_", control_id::kVerbList, L""},
+    {L"Frame3", L"DetailsPane::iconFrame_", control_id::kIconFrame, kIconFrame},
+    {L"Picture1", L"DetailsPane::largeIcon_", control_id::kLargeIcon, L""},
+    {L"Frame4", L"DetailsPane::hiddenFrame_", control_id::kHiddenFrame, L"Frame4"},
+    {L"Picture2", L"DetailsPane::smallIcon_", control_id::kSmallIcon, L""},
+    {L"pLarge", L"IconStore large drawing box", control_id::kLargeIconBox, L""},
+    {L"pSmall", L"IconStore small drawing box", control_id::kSmallIconBox, L""},
+    {L"ImageList1", L"IconStore small images", 0, L""},
+    {L"ImageList2", L"IconStore large images", 0, L""},
+    {L"StatusBar1", L"StatusArea::bar_", control_id::kStatusBar, L""},
+    {L"pBar1", L"StatusArea::progress_", control_id::kProgressBar, L""},
+};
+
+// The caption the table gives a control; the empty text for one it does not list.
+constexpr const wchar_t* CaptionOf(int controlId) {
+    for (const DesignName& name : kDesignNames)
+        if (name.controlId == controlId) return name.caption;
+    return L"";
+}
+
+}  // namespace ui::text
