@@ -51,8 +51,8 @@ std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueNa
     name.MaximumLength = name.Length;
     std::vector<unsigned char> buffer(kPartialHeader + kValueReadLimit);
     ULONG needed = 0;
-    const LONG status = query(key, &name, kKeyValuePartialInformation, buffer.data(),
-                              static_cast<ULONG>(buffer.size()), &needed);
+    const LONG status =
+        query(key, &name, kKeyValuePartialInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
     // STATUS_BUFFER_OVERFLOW is the expected answer: the value is larger.
     constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005L);
     if (status != 0 && status != kBufferOverflow) return std::nullopt;

@@ -8,6 +8,13 @@ PingWatch::~PingWatch() { Stop(); }
 
 double PingWatch::Stop() {
     stop_ = true;
+    // A ping may be waiting for the window's thread, which is this one: it
+    // answers sent messages while it waits for the pinging thread to end.
+    while (!finished_) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(1);
+    }
     if (thread_.joinable()) thread_.join();
     return longestMs_.load();
 }
@@ -24,4 +31,5 @@ void PingWatch::Run(HWND window) {
         if (waited > longestMs_.load()) longestMs_ = waited;
         Sleep(2);
     }
+    finished_ = true;
 }

@@ -22,6 +22,7 @@ private:
     void Run(HWND window);
 
     std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
     std::atomic<long> answers_{0};
     std::atomic<double> longestMs_{0.0};
     std::thread thread_;
