@@ -43,7 +43,8 @@ TEST(GiantValue, AClassNameOfSixteenMegabytesIsShownCutWithANote) {
     const double longestMs = LongestWaitDuringClick(window, 0);
     const Pane pane = ReadShownPane(window);
     const DWORD stored = static_cast<DWORD>((kGiantUnits + 1) * sizeof(wchar_t));
-    EXPECT_EQ(pane.classKey, std::wstring(registry::kValueReadLimit / sizeof(wchar_t), L'g') + registry::CutNote(stored));
+    EXPECT_EQ(pane.classKey,
+              std::wstring(registry::kValueReadLimit / sizeof(wchar_t), L'g') + registry::CutNote(stored));
     EXPECT_EQ(pane.extension, L".giant");
     std::printf("[ figures  ] a class name of %lu MB: longest unanswered during the click %.1f ms\n",
                 static_cast<unsigned long>(stored / (1024 * 1024)), longestMs);
@@ -72,8 +73,8 @@ TEST(HugeShellKey, ListsTheFirstVerbsAndSaysHowManyMoreThereAre) {
     const Pane pane = ReadShownPane(window);
     ASSERT_EQ(pane.verbs.size(), details::kMostVerbs + 1);
     EXPECT_EQ(pane.verbs.front(), (Verb{L"verb100000", L""}));
-    EXPECT_EQ(pane.verbs.back(), (Verb{ui::text::kMoreVerbsCaption,
-                                       ui::text::MoreVerbsText(kShellSubkeys - details::kMostVerbs)}));
+    EXPECT_EQ(pane.verbs.back(),
+              (Verb{ui::text::kMoreVerbsCaption, ui::text::MoreVerbsText(kShellSubkeys - details::kMostVerbs)}));
     std::printf("[ figures  ] a shell key of %d subkeys: longest unanswered during the click %.1f ms\n", kShellSubkeys,
                 longestMs);
 }

@@ -53,9 +53,9 @@ TEST_F(HiddenNameTest, EachNameIsItsOwnRowWithTheNulMadeVisible) {
     const HWND list = window.FileList();
     EXPECT_EQ(WindowFixture::ColumnTexts(list, 0),
               (std::vector<std::wstring>{L"\u2400dotnul", L"chm", L"chm\u2400hidden", L"hidden"}));
-    EXPECT_EQ(WindowFixture::ColumnTexts(list, 1),
-              (std::vector<std::wstring>{ui::text::kUnreadableName, L"CHM type", ui::text::kUnreadableName,
-                                         L"Hidden type"}));
+    EXPECT_EQ(
+        WindowFixture::ColumnTexts(list, 1),
+        (std::vector<std::wstring>{ui::text::kUnreadableName, L"CHM type", ui::text::kUnreadableName, L"Hidden type"}));
     EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(4));
 }
 
