@@ -65,9 +65,10 @@ TEST(ColourDepth, StoredAndShownIconsKeepTheirColours) {
     window.ClickRow(0);
     const win32::UniqueBitmap shown = main.largeIconPicture().Picture();
     const double shownShare = ShareOfIconColour(shown.get(), main.largeIconPicture().Size());
-    std::printf("[ figures  ] %d bits per pixel: icon colour in %.0f%% of the small image, %.0f%% of the large, "
-                "%.0f%% of the ICON box\n",
-                DisplayDepth(), 100 * smallShare, 100 * largeShare, 100 * shownShare);
+    std::printf(
+        "[ figures  ] %d bits per pixel: icon colour in %.0f%% of the small image, %.0f%% of the large, "
+        "%.0f%% of the ICON box\n",
+        DisplayDepth(), 100 * smallShare, 100 * largeShare, 100 * shownShare);
     // The icon fills most of each picture; black pictures have none of its colour.
     EXPECT_GT(smallShare, 0.3);
     EXPECT_GT(largeShare, 0.3);
