@@ -95,7 +95,9 @@ private:
 struct Program {
     ProgramUnderTest process{outside::ProgramPath()};
     HWND status() const { return outside::ChildrenOfClass(process.window(), STATUSCLASSNAMEW).at(0); }
-    std::wstring StatusText() const { return outside::StatusPartText(process.process(), status(), 1); }  // the third panel
+    std::wstring StatusText() const {
+        return outside::StatusPartText(process.process(), status(), 1);
+    }  // the third panel
     HWND FileList() const { return GetDlgItem(process.window(), control_id::kFileList); }
     // Starts a scan as the menu does and waits for its end text.
     bool Scan(std::chrono::seconds limit = 300s) {
@@ -183,9 +185,10 @@ TEST(Outside, ThousandsOfOtherKeysAfterTheLastExtensionLeaveTheWindowAnswering) 
         PostMessageW(program.process.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_EQ(WaitForSingleObject(program.process.process(), 15000), WAIT_OBJECT_0);
         closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
-        std::printf("[ figures  ] %d other keys: scan %.0f ms, longest unanswered %.1f ms; closed %.0f ms after a "
-                    "close 0.8 s into a scan\n",
-                    kOtherKeys, scanMs, longestMs, closeMs);
+        std::printf(
+            "[ figures  ] %d other keys: scan %.0f ms, longest unanswered %.1f ms; closed %.0f ms after a "
+            "close 0.8 s into a scan\n",
+            kOtherKeys, scanMs, longestMs, closeMs);
     }
     for (int n = 0; n < kOtherKeys; ++n) {
         wchar_t name[32];
