@@ -66,8 +66,10 @@ std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueNa
 }
 
 std::wstring CutNote(DWORD storedBytes) {
-    return L"……（已截断：此值共 " + std::to_wstring(storedBytes) + L" 字节，只读取了前 " +
-           std::to_wstring(kValueReadLimit) + L" 字节）";
+    // In whole KiB: the platform counts a terminator it adds to a text
+    // stored without one in some answers and not in others.
+    return L"……（已截断：此值约 " + std::to_wstring(storedBytes / 1024) + L" KiB，只读取了前 " +
+           std::to_wstring(kValueReadLimit / 1024) + L" KiB）";
 }
 
 }  // namespace registry

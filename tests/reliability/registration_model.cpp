@@ -78,8 +78,7 @@ std::wstring RegistrationModel::TextOf(const hostile::Value* value) const {
     // A value larger than the limit is read only that far, and says so
     // unless a NUL ends its text first.
     if (value->bytes.size() > registry::kValueReadLimit) {
-        // The size the platform reports counts a terminator it adds to a text stored without one.
-        const std::size_t reported = value->bytes.size() + (units.back() != L'\0' ? sizeof(wchar_t) : 0);
+        const std::size_t reported = value->bytes.size();
         units.resize(registry::kValueReadLimit / 2);
         if (units.find(L'\0') == std::wstring::npos)
             return Visible(units) + registry::CutNote(static_cast<DWORD>(reported));
