@@ -16,6 +16,7 @@
 #include "bare_reads.h"
 #include "bench_class_root.h"
 #include "bench_clock.h"
+#include "explain_figure.h"
 #include "scan/extension_scan.h"
 #include "window/texts.h"
 #include "support/window_fixture.h"
@@ -214,6 +215,7 @@ int Run(const std::vector<int>& sizes) {
     bench::BareScanLoop();
 
     MeasureDetails(root);
+    bench::MeasureExplain();
 
     root.Empty();
     std::vector<ScanFigures> all;

@@ -7,6 +7,7 @@ BRISVANE_PACKAGES=(
   cmake make
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest
+  nlohmann-json3-dev libcli11-dev
   wine wine64
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei
@@ -43,15 +44,33 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 brisvane_private_prefix() {
   export WINEPREFIX="$1"
   mkdir -p "$WINEPREFIX"
-  # One persistent server, so that every test program starts quickly.
-  wineserver -p >/dev/null 2>&1 </dev/null || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 </dev/null
     # Unmanaged windows: without a window manager on the virtual display,
     # Wine would otherwise wait two seconds for every window it hides.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
+    # Let the new prefix's first session end in full. Under a server kept
+    # alive meanwhile, the next session's services start one by one, 10 s
+    # apart, for 20 s after it, in the middle of the first tests.
+    wineserver -w >/dev/null 2>&1 </dev/null || true
   fi
+  # One persistent server, so that every test program starts quickly.
+  wineserver -p >/dev/null 2>&1 </dev/null || true
   # Start the prefix's services now, with their output going nowhere: started
   # by the first test they would hold ctest's output pipe open for ever.
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+# Wine ends the prefix's services (services.exe, explorer, plugplay, winedevice,
+# svchost) whenever no program is left, and the next program that needs one
+# starts it again in that program's own locale. Each start under another
+# locale rewrites the locale's keys (Control Panel\International, Nls\Codepage,
+# the font substitutes), so a test that compares the registry would see them
+# change under it. One bare process held for the whole run keeps the services
+# that a bare window starts running from before the first test to the end.
+# Ended with the prefix's server.
+brisvane_hold_services() {
+  local probe="$1"
+  wine "$probe" /stay >/dev/null 2>&1 </dev/null &
+  wine "$probe" >/dev/null 2>&1 </dev/null || true
 }

@@ -14,5 +14,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     ui::MainWindow window;
     if (!window.Create(instance, true)) return 1;
     window.Show(showCommand);
-    return win32::RunMessageLoop(window.hwnd());
+    return win32::RunMessageLoop(window.hwnd(), [&window](MSG& message) { return window.PreTranslate(message); });
 }

@@ -44,6 +44,8 @@ enum class Layer {
 
 // The layer's name as the user reads it, in Chinese, e.g. "用户选择".
 std::wstring LayerName(Layer layer);
+// A stable ASCII id of the layer for scripts, e.g. "user-choice".
+std::wstring LayerId(Layer layer);
 
 // One step of the chain: one value that Windows looks at, in the order it does.
 struct Step {
@@ -62,6 +64,7 @@ struct Verb {
     Layer source{};          // the layer the verb came from
     std::wstring sourceKey;  // the full key path of the verb
     bool isDefault = false;
+    std::wstring program;  // the program the command runs, environment strings expanded; empty without a command
 };
 
 enum class ProblemKind {
@@ -72,11 +75,16 @@ enum class ProblemKind {
     CurVerLoop,
     OpenWithProgIdMissing,      // an OpenWithProgids entry names a ProgID that does not exist
     ApplicationProgramMissing,  // an Applications\<exe> entry whose program is gone
+    UserChoiceWithoutHash,      // the per-user choice has no Hash, so Windows ignores it
 };
+
+// A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
+std::wstring ProblemKindId(ProblemKind kind);
 
 struct Problem {
     ProblemKind kind{};
-    std::wstring text;  // in plain Chinese words, naming the key or file concerned
+    std::wstring text;     // in plain Chinese words, naming the key or file concerned
+    std::wstring subject;  // the key path, ProgID or file concerned, as it is
 };
 
 // What the platform itself says (AssocQueryStringW), shown beside the
@@ -105,10 +113,11 @@ struct Resolution {
 
     std::vector<Verb> verbs;  // the union of every layer's verbs, the winner's first
 
-    std::wstring friendlyTypeName;  // resolved
-    std::wstring defaultIcon;       // as stored
-    std::wstring iconFile;          // resolved to a file ...
-    int iconIndex = 0;              // ... and an index
+    std::wstring friendlyTypeName;     // resolved
+    std::wstring defaultIcon;          // as stored
+    std::wstring iconFile;             // resolved to a file (environment strings expanded) ...
+    int iconIndex = 0;                 // ... and an index (negative: a resource id)
+    bool iconIsTheFileItself = false;  // DefaultIcon is "%1": each file carries its own icon
     std::wstring perceivedType;
     std::wstring contentType;
     std::vector<std::wstring> openWithProgids;
@@ -123,6 +132,14 @@ Resolution Explain(const std::wstring& extension, const RegistryRoots& roots);
 // The platform's own answer for one extension, from the real class registry
 // of this process.
 PlatformAnswer AskPlatform(const std::wstring& extension);
+
+// How many registry keys this process has opened and closed through the
+// engine, so that tests can prove every key opened is closed again.
+struct KeyCounts {
+    long opens = 0;
+    long closes = 0;
+};
+KeyCounts CurrentKeyCounts();
 
 // Every extension registered under either root's Software\Classes, merged and
 // sorted case-insensitively, each once, with its full stop.

@@ -3,7 +3,8 @@
 namespace win32 {
 namespace {
 
-void Dispatch(HWND dialog, MSG& message) {
+void Dispatch(HWND dialog, const std::function<bool(MSG&)>& preTranslate, MSG& message) {
+    if (preTranslate && preTranslate(message)) return;
     if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -19,15 +20,15 @@ bool PumpWaitingMessages(const PumpOptions& options) {
             PostQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
-        Dispatch(options.dialog, message);
+        Dispatch(options.dialog, options.preTranslate, message);
         if (options.goOn && !options.goOn()) return false;
     }
     return true;
 }
 
-int RunMessageLoop(HWND dialog) {
+int RunMessageLoop(HWND dialog, const std::function<bool(MSG&)>& preTranslate) {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(dialog, message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(dialog, preTranslate, message);
     return static_cast<int>(message.wParam);
 }
 

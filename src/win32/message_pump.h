@@ -13,6 +13,9 @@ struct PumpOptions {
     UINT filter = PM_REMOVE;     // PeekMessage's removal and queue flags
     bool keepQuit = true;        // false: a WM_QUIT is dropped, for tests that drive windows
     std::function<bool()> goOn;  // asked after every message; false stops the pump
+    // Sees each message before anything else does; true when it handled the
+    // message, which then goes no further. Modeless windows take their keys so.
+    std::function<bool(MSG&)> preTranslate;
 };
 
 // Handles the messages that are waiting and returns; false when a WM_QUIT
@@ -21,6 +24,6 @@ struct PumpOptions {
 bool PumpWaitingMessages(const PumpOptions& options = {});
 
 // The program's loop, until WM_QUIT; returns its exit code.
-int RunMessageLoop(HWND dialog);
+int RunMessageLoop(HWND dialog, const std::function<bool(MSG&)>& preTranslate = {});
 
 }  // namespace win32

@@ -36,6 +36,7 @@ namespace handle_close {
 inline void Gdi(HGDIOBJ object) { DeleteObject(object); }
 inline void Dc(HDC dc) { DeleteDC(dc); }
 inline void ImageList(HIMAGELIST list) { ImageList_Destroy(list); }
+inline void Menu(HMENU menu) { DestroyMenu(menu); }
 }  // namespace handle_close
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
@@ -43,6 +44,7 @@ using UniqueRegion = UniqueHandle<HRGN, handle_close::Gdi>;
 using UniqueFont = UniqueHandle<HFONT, handle_close::Gdi>;
 using UniqueMemoryDc = UniqueHandle<HDC, handle_close::Dc>;
 using UniqueImageList = UniqueHandle<HIMAGELIST, handle_close::ImageList>;
+using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
 
 // Selects an object into a DC for one scope and puts the old one back.
 class SelectedObject {

@@ -33,6 +33,8 @@ bool FileListPane::Create(const ChildFactory& factory, FileListEvents& events) {
     return frame_ && list_.hwnd();
 }
 
+int FileListPane::SelectedRow() const { return SelectedRowOf(list_); }
+
 void FileListPane::UseImages(const IconImages& images) {
     list_.SetSmallImageList(images.small.get());
     list_.SetNormalImageList(images.small.get());
@@ -111,6 +113,12 @@ LRESULT FileListPane::OnNotify(const NMHDR& header) {
             // The right button does the same as the left, as the tooltip invites.
             events_->OnRowChosen(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
             break;
+        case NM_DBLCLK:
+            events_->OnRowOpened(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+            break;
+        case NM_RETURN:
+            events_->OnRowOpened(SelectedRowOf(list_));
+            break;
         case LVN_ITEMCHANGED:
             OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
             break;
@@ -132,6 +140,13 @@ bool FileListPane::OnContextMenu(POINT screen) {
         hit.pt = screen;
         ScreenToClient(list_.hwnd(), &hit.pt);
         position = ListView_HitTest(list_.hwnd(), &hit);
+    } else if (position >= 0) {
+        // From the keyboard the menu opens below the selected row's label,
+        // where the user is looking.
+        RECT label{};
+        ListView_GetItemRect(list_.hwnd(), position, &label, LVIR_LABEL);
+        screen = {label.left, label.bottom};
+        ClientToScreen(list_.hwnd(), &screen);
     }
     return events_->OnContextMenu(position, screen);
 }

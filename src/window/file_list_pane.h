@@ -24,6 +24,8 @@ public:
     virtual void OnRowChosen(int position) = 0;
     // The user asked for the list's context menu (right button or the menu
     // key), at a point on the screen; -1 for no row. Handled: true.
+    // A row was double-clicked, or Enter was pressed on it.
+    virtual void OnRowOpened(int position) { (void)position; }
     virtual bool OnContextMenu(int position, POINT screen) {
         (void)position;
         (void)screen;
@@ -60,6 +62,8 @@ public:
     void SetEnabled(bool enabled);
     void SetCaption(const std::wstring& caption) { SetWindowTextW(frame_, caption.c_str()); }
 
+    // The position of the selected row, or -1.
+    int SelectedRow() const;
     // The row shown at a position, or nullptr.
     const FileListRows::Row* RowAt(int position) const { return rows_.At(position); }
 

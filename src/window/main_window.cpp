@@ -4,6 +4,7 @@
 
 #include "details/registration.h"
 #include "res/resource_ids.h"
+#include "win32/clipboard.h"
 #include "win32/message_pump.h"
 #include "window/layout.h"
 #include "window/texts.h"
@@ -32,6 +33,8 @@ HMENU CreateMenuBar() {
     HMENU bar = ::CreateMenu();
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_STRING, control_id::kScanCommand, text::kScanCommand);
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING, control_id::kExportCommand, text::kExportCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -122,6 +125,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::OnCommand(int id) {
     if (id == control_id::kScanCommand) OnScanCommand();
+    if (id == control_id::kExportCommand) OnExportCommand();
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
@@ -157,6 +161,58 @@ void MainWindow::ShowRowDetails(int row) {
     if (scanning_) return;
     if (const FileListRows::Row* chosen = fileList_.RowAt(row)) shownRow_ = *chosen;
     ShowTypeDetails();
+}
+
+bool MainWindow::PreTranslate(MSG& message) {
+    if (explainWindows_.PreTranslate(message)) return true;
+    // The list never sees Enter: the window's dialog keys would take it.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == fileList_.hwnd()) {
+        OnRowOpened(fileList_.SelectedRow());
+        return true;
+    }
+    return false;
+}
+
+// A double-click or Enter on a row opens its 解析 window.
+void MainWindow::OnRowOpened(int position) {
+    if (scanning_) return;
+    if (const FileListRows::Row* row = fileList_.RowAt(position))
+        explainWindows_.Open(factory_.instance, hwnd(), L"." + row->extension, roots_);
+}
+
+// The row's details are already shown, as a right-click always shows them;
+// then the menu of what can be done with the row.
+bool MainWindow::OnContextMenu(int position, POINT screen) {
+    const FileListRows::Row* chosen = scanning_ ? nullptr : fileList_.RowAt(position);
+    if (!chosen) return false;
+    const FileListRows::Row row = *chosen;
+    const bool hasCommand = !resolve::Explain(L"." + row.extension, roots_).command.empty();
+    win32::UniqueMenu menu(CreatePopupMenu());
+    if (!menu) return false;
+    AppendMenuW(menu.get(), MF_STRING, control_id::kExplainCommand, text::kExplainCommand);
+    AppendMenuW(menu.get(), MF_STRING, control_id::kCopyExtensionCommand, text::kCopyExtensionCommand);
+    AppendMenuW(menu.get(), MF_STRING | (hasCommand ? 0 : MF_GRAYED), control_id::kCopyOpenCommandCommand,
+                text::kCopyOpenCommandCommand);
+    SetMenuDefaultItem(menu.get(), control_id::kExplainCommand, FALSE);
+    const int command = static_cast<int>(
+        TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, hwnd(), nullptr));
+    RunRowCommand(command, row);
+    return true;
+}
+
+void MainWindow::RunRowCommand(int command, const FileListRows::Row& row) {
+    const std::wstring extension = L"." + row.extension;
+    switch (command) {
+        case control_id::kExplainCommand:
+            explainWindows_.Open(factory_.instance, hwnd(), extension, roots_);
+            break;
+        case control_id::kCopyExtensionCommand:
+            win32::CopyTextToClipboard(hwnd(), extension);
+            break;
+        case control_id::kCopyOpenCommandCommand:
+            win32::CopyTextToClipboard(hwnd(), resolve::Explain(extension, roots_).command);
+            break;
+    }
 }
 
 void MainWindow::ShowTypeDetails() {

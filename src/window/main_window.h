@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "resolve/resolution.h"
 #include "scan/extension_scan.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/details_pane.h"
+#include "window/explain_window.h"
 #include "window/file_list_pane.h"
 #include "window/icon_images.h"
 #include "window/scan_repaint_cadence.h"
@@ -39,6 +41,19 @@ public:
     // Shows a row's details as a click on it does. For tests and the benchmark.
     void ShowRowDetails(int row);
 
+    // Keys that the 解析 windows and the file list take before anything else
+    // sees them. The message pump offers every message here first.
+    bool PreTranslate(MSG& message);
+    // The registry the 解析 windows read: this machine's, unless a test
+    // points them at keys of its own.
+    void SetRegistryRoots(const resolve::RegistryRoots& roots) { roots_ = roots; }
+    const ExplainWindows& explainWindows() const { return explainWindows_; }
+
+    // Writes every registered extension to the file, as JSON or, for a name
+    // ending in .csv, as CSV; what 导出… does once the user named the file.
+    // The status area says how it went. False when the file was not written.
+    bool ExportTo(const std::wstring& path);
+
     // What the icon boxes and the file list's icons are made of, for tests.
     const win32::KeyedImageList& smallImages() const { return images_.small; }
     const win32::KeyedImageList& largeImages() const { return images_.large; }
@@ -54,6 +69,9 @@ private:
     bool OnSetCursor();
     void OnDestroy();
 
+    // 导出… (main_window_export.cpp).
+    void OnExportCommand();
+
     // Start scan (main_window_scan.cpp).
     void OnScanCommand();
     bool ScanStarted() override;
@@ -68,6 +86,10 @@ private:
 
     // Type details.
     void OnRowChosen(int position) override;
+    // 解析 and the row's context menu.
+    void OnRowOpened(int position) override;
+    bool OnContextMenu(int position, POINT screen) override;
+    void RunRowCommand(int command, const FileListRows::Row& row);
     void ShowTypeDetails();
 
     ChildFactory factory_;
@@ -88,6 +110,8 @@ private:
     bool busyPointer_ = false;
     std::function<void()> scanYieldHook_;
     ScanRepaintCadence* scanRepaint_ = nullptr;  // while a scan runs
+    resolve::RegistryRoots roots_ = resolve::MachineRoots();
+    ExplainWindows explainWindows_;
 };
 
 }  // namespace ui

@@ -99,6 +99,7 @@ bool MainWindow::YieldToMessages() {
     options.dialog = hwnd();
     options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     options.goOn = [this] { return hwnd() != nullptr; };
+    options.preTranslate = [this](MSG& message) { return explainWindows_.PreTranslate(message); };
     const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;
     if (paint && scanRepaint_) scanRepaint_->FinishYield();
     if (!open) return false;

@@ -28,6 +28,31 @@ inline constexpr wchar_t kDefaultVerbLabel[] = L"默认打开";
 inline constexpr wchar_t kVerbColumn[] = L"打开方式";
 inline constexpr wchar_t kCommandColumn[] = L"打开命令";
 
+// 菜单 › 导出…: the save dialog, and what the status area says afterwards.
+inline constexpr wchar_t kExportCommand[] = L"导出…";
+inline constexpr wchar_t kExportDialogTitle[] = L"导出全部文件类型";
+// Pairs of a filter's name and pattern, ending in two NULs, as the dialog takes them.
+inline constexpr wchar_t kExportFilters[] = L"JSON 文件 (*.json)\0*.json\0CSV 文件 (*.csv)\0*.csv\0";
+inline constexpr wchar_t kExportDefaultName[] = L"brisvane-export.json";
+inline std::wstring ExportedText(std::size_t count, const std::wstring& path) {
+    return L"已导出 " + std::to_wstring(count) + L" 个文件类型到 " + path;
+}
+inline std::wstring ExportFailedText(const std::wstring& path, const std::wstring& reason) {
+    return L"无法导出到 " + path + L"：" + reason;
+}
+
+// The file list's context menu.
+inline constexpr wchar_t kExplainCommand[] = L"解析…";
+inline constexpr wchar_t kCopyExtensionCommand[] = L"复制扩展名";
+inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制打开命令";
+
+// The 解析 window.
+inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }
+inline constexpr wchar_t kChainLabel[] = L"解析过程：";
+inline constexpr wchar_t kProblemsLabel[] = L"问题：";
+inline constexpr wchar_t kPlatformLabel[] = L"系统的答案（AssocQueryString）：";
+inline constexpr const wchar_t* kChainColumns[] = {L"层级", L"键", L"值", L"数据", L"适用", L"说明"};
+
 // The status area while a scan runs, after count extensions.
 inline std::wstring RunningText(LONG count) {
     return L"正在读取注册表信息，当前共获取到 " + std::to_wstring(count) + L" 种文件类型，请稍后。。。";

@@ -94,7 +94,7 @@ TEST_F(FirstShownWindow, ShowsEmptyTextBoxesStatusPanelsAndProgress) {
     EXPECT_LE(bar.bottom, status.bottom);
 }
 
-TEST_F(FirstShownWindow, OffersTheScanCommandInItsOneMenu) {
+TEST_F(FirstShownWindow, OffersTheScanCommandFirstInItsOneMenu) {
     WindowParts parts(*program_);
     ASSERT_NE(GetMenu(parts.window()), nullptr) << "the window has no menu bar";
     const auto bar = parts.MenuBarItems();
@@ -103,17 +103,16 @@ TEST_F(FirstShownWindow, OffersTheScanCommandInItsOneMenu) {
         EXPECT_EQ(bar[0].text, L"菜单");
         EXPECT_TRUE(bar[0].popup);
         const auto commands = parts.FirstMenuItems();
-        ASSERT_EQ(commands.size(), 1u);
+        ASSERT_GE(commands.size(), 1u);
         EXPECT_EQ(commands[0].text, L"开始扫描");
         EXPECT_TRUE(commands[0].enabled);
     }
     // Where menus can't be read from outside (Wine), open the menu as the
-    // user does: one click on the bar shows a popup of a single command.
+    // user does: one click on the bar shows a popup with room for its commands.
     const HWND popup = parts.OpenFirstMenu();
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
-    const int oneItem = GetSystemMetrics(SM_CYMENU);
-    EXPECT_LT(menu.bottom - menu.top, 2 * oneItem) << "more than one command in the menu";
+    EXPECT_GE(menu.bottom - menu.top, GetSystemMetrics(SM_CYMENU)) << "no room for a command in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
     EXPECT_EQ(parts.FileList().RowCount(), 0) << "closing the menu ran a command";

@@ -17,11 +17,9 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
 // rounding up makes the system's truncating conversion land on the pixel.
 LONG Normalized(LONG pixel, int extent) { return static_cast<LONG>((pixel * 65536LL + extent - 1) / extent); }
 
-}  // namespace
-
-POINT CenterOf(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
-bool ClickAt(POINT screenPoint, MouseButton button) {
+// Moves the pointer, then presses and releases the button as often as asked,
+// well within the double-click time.
+bool PressAt(POINT screenPoint, MouseButton button, int presses) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, Normalized(screenPoint.x, width),
@@ -33,12 +31,22 @@ bool ClickAt(POINT screenPoint, MouseButton button) {
     const bool right = button == MouseButton::Right;
     INPUT press[2] = {MouseInput(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                       MouseInput(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-    SendInput(1, &press[0], sizeof(INPUT));
-    Sleep(30);
-    SendInput(1, &press[1], sizeof(INPUT));
-    Sleep(30);
+    for (int i = 0; i < presses; ++i) {
+        SendInput(1, &press[0], sizeof(INPUT));
+        Sleep(30);
+        SendInput(1, &press[1], sizeof(INPUT));
+        Sleep(30);
+    }
     return reached.x == screenPoint.x && reached.y == screenPoint.y;
 }
+
+}  // namespace
+
+POINT CenterOf(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+bool ClickAt(POINT screenPoint, MouseButton button) { return PressAt(screenPoint, button, 1); }
+
+bool DoubleClickAt(POINT screenPoint) { return PressAt(screenPoint, MouseButton::Left, 2); }
 
 void PressKey(WORD virtualKey) {
     INPUT keys[2] = {};

@@ -10,6 +10,9 @@ enum class MouseButton { Left, Right };
 
 // Moves the pointer to a point of the screen and clicks there.
 bool ClickAt(POINT screenPoint, MouseButton button = MouseButton::Left);
+// Moves the pointer there and clicks the left button twice, as fast as a
+// user's double-click.
+bool DoubleClickAt(POINT screenPoint);
 POINT CenterOf(const RECT& rect);
 // Presses and releases one key.
 void PressKey(WORD virtualKey);

@@ -1,5 +1,6 @@
 #include "e2e/registry_tools.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "e2e/unique_handle.h"
@@ -125,6 +126,20 @@ bool ImportRegFile(const std::wstring& path) {
     DWORD exitCode = 1;
     const auto output = RunAndCapture(L"regedit.exe /S \"" + path + L"\"", &exitCode);
     return output.has_value() && exitCode == 0;
+}
+
+bool ImportRegText(const std::string& ansiText, const std::wstring& fileName) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + fileName;
+    {
+        std::ofstream file(path.c_str(), std::ios::binary);
+        file << ansiText;
+        if (!file) return false;
+    }
+    const bool imported = ImportRegFile(path);
+    DeleteFileW(path.c_str());
+    return imported;
 }
 
 }  // namespace outside

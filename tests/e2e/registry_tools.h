@@ -38,5 +38,8 @@ std::vector<std::wstring> ClassesRootSubkeys();
 
 // `regedit /S file`; true if the import reported success.
 bool ImportRegFile(const std::wstring& path);
+// Writes a REGEDIT4 text, already in the ANSI code page that regedit reads it
+// in, to a file of the temporary folder, imports it and deletes the file.
+bool ImportRegText(const std::string& ansiText, const std::wstring& fileName);
 
 }  // namespace outside

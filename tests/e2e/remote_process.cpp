@@ -26,6 +26,7 @@ namespace {
 
 struct WindowSearch {
     DWORD processId;
+    const std::wstring& caption;
     HWND found;
 };
 
@@ -33,16 +34,21 @@ BOOL CALLBACK MatchCaption(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    wchar_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    if (owner == search->processId && IsWindowVisible(window) && std::wstring(caption) == L"Brisvane") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    if (search->caption != caption) return TRUE;
+    search->found = window;
+    return FALSE;
 }
 
 }  // namespace
+
+HWND VisibleTopLevelWindow(DWORD processId, const std::wstring& caption) {
+    WindowSearch search{processId, caption, nullptr};
+    EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 std::wstring ProgramPath() {
     const char* path = std::getenv("BRISVANE_EXE");
@@ -70,9 +76,7 @@ ProgramUnderTest::ProgramUnderTest(const std::wstring& exePath) {
     WaitForInputIdle(process_, 10000);
     WaitUntil(
         [&] {
-            WindowSearch search{processId_, nullptr};
-            EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
-            window_ = search.found;
+            window_ = VisibleTopLevelWindow(processId_, L"Brisvane");
             return window_ != nullptr || !running();
         },
         std::chrono::seconds(20));

@@ -52,6 +52,9 @@ private:
     HWND window_ = nullptr;
 };
 
+// A visible top-level window of the process with exactly this caption, or null.
+HWND VisibleTopLevelWindow(DWORD processId, const std::wstring& caption);
+
 // The path of brisvane.exe from BRISVANE_EXE, as a Windows path.
 std::wstring ProgramPath();
 

@@ -1,6 +1,6 @@
 // 开始扫描 chosen from outside: the list must hold exactly the extension
 // keys that Wine's own reg.exe shows, with the shell's type names, and the
-// end texts must give that count.
+// end texts must give that count. Each case works a program of its own.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -8,10 +8,11 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
+#include "e2e/prefix_record.h"
 #include "e2e/registry_tools.h"
 #include "e2e/remote_process.h"
-#include "e2e/shared_program.h"
 #include "e2e/synthetic_class_root.h"
 #include "e2e/window_parts.h"
 
@@ -39,16 +40,22 @@ std::vector<std::wstring> ExtensionKeysOfClassesRoot() {
     return extensions;
 }
 
-// Both cases work the shared program: the second scan must start afresh.
+// Each case starts a program of its own, so that no other case's scans,
+// sorting or clicks reach the list it reads.
 class ScanFromOutside : public ::testing::Test {
 protected:
     void SetUp() override {
-        program_ = &SharedProgram();
+        program_ = std::make_unique<ProgramUnderTest>(ProgramPath());
         ASSERT_NE(program_->window(), nullptr) << "no window captioned Brisvane";
+    }
+    void TearDown() override {
+        if (!program_->window()) return;
+        DWORD exitCode = 1;
+        EXPECT_TRUE(program_->Close(&exitCode)) << "brisvane.exe did not end cleanly: exit code " << exitCode;
     }
 
     // Scans, then checks rows and end texts against the class root as reg.exe shows it.
-    static void ScanAndCompareWithRegQuery() {
+    void ScanAndCompareWithRegQuery() const {
         WindowParts parts(*program_);
         const DWORD start = GetTickCount();
         ASSERT_TRUE(parts.ChooseScanAndWait())
@@ -84,19 +91,29 @@ protected:
         EXPECT_TRUE(IsWindowEnabled(parts.FileList().hwnd()));
     }
 
-    static ProgramUnderTest* program_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
-ProgramUnderTest* ScanFromOutside::program_ = nullptr;
-
+// Whatever the driver has imported before this case, the rows it did not
+// import are the new prefix's own extensions, as recorded before the first
+// case ran, with the type names Wine's own registrations give them.
 TEST_F(ScanFromOutside, ListsEveryExtensionOfTheNewPrefix) {
-    if (SyntheticClassRootWasImported()) GTEST_SKIP() << "the prefix is no longer new: run this case first";
+    const std::vector<std::wstring>& newPrefix = ExtensionsOfTheNewPrefix();
+    ASSERT_FALSE(newPrefix.empty()) << "reg.exe listed no extension when the driver started";
     ScanAndCompareWithRegQuery();
-    // Where the class key names a type, that name is the one shown.
+    if (HasFailure()) return;
+
     WindowParts parts(*program_);
-    const auto rows = parts.FileList().Rows(2);
+    std::vector<std::vector<std::wstring>> ownRows;
+    for (const auto& row : parts.FileList().Rows(2))
+        if (!AddedByTheDriver(L"." + row[0])) ownRows.push_back(row);
+    std::vector<std::wstring> ownNames;
+    for (const auto& row : ownRows) ownNames.push_back(L"." + row[0]);
+    EXPECT_EQ(ownNames, newPrefix);
+
+    // Where the class key names a type, that name is the one shown.
     int named = 0;
-    for (const auto& row : rows) {
+    for (const auto& row : ownRows) {
         const auto extensionKey = QueryClassesRoot(L"." + row[0], false);
         if (extensionKey.empty() || extensionKey[0].Text(L"").empty()) continue;
         const auto classKey = QueryClassesRoot(extensionKey[0].Text(L""), false);
@@ -107,11 +124,13 @@ TEST_F(ScanFromOutside, ListsEveryExtensionOfTheNewPrefix) {
     EXPECT_GT(named, 0) << "no extension of the prefix names a class with a type name";
 }
 
+// A second scan starts afresh: it lists the thousands imported after the
+// first scan, each once, and nothing of the first scan twice.
 TEST_F(ScanFromOutside, ListsThousandsOfImportedExtensionsOnARescan) {
+    ASSERT_TRUE(WindowParts(*program_).ChooseScanAndWait()) << "the first scan did not end";
     ASSERT_TRUE(EnsureSyntheticClassRootImported());
     ScanAndCompareWithRegQuery();
     if (HasFailure()) return;
-    MarkSharedProgramScannedImports();
 
     // Each imported extension once, with the type name its class key gives.
     WindowParts parts(*program_);

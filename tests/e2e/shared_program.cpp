@@ -40,6 +40,4 @@ bool SharedProgramHasScannedImports() {
     return scannedImports;
 }
 
-void MarkSharedProgramScannedImports() { scannedImports = true; }
-
 }  // namespace outside

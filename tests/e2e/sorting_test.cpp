@@ -46,8 +46,11 @@ TEST_F(SortingFromOutside, HeaderClicksSortBothColumnsBothWays) {
         int column;
         bool ascending;
     };
-    // The list starts with the first column as sort key, ascending, so the
-    // very first click on 扩展名： reverses it.
+    // No other case clicks the shared program's headers, so its list has
+    // never been sorted: it starts with the first column as sort key,
+    // ascending, and the very first click on 扩展名： reverses it.
+    ASSERT_EQ(files.HeaderSortArrow(0), 0) << "the shared list was sorted before this case";
+    ASSERT_EQ(files.HeaderSortArrow(1), 0) << "the shared list was sorted before this case";
     const Step steps[] = {{0, false}, {0, true}, {1, true}, {1, false}, {1, true}, {0, true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "column " << step.column << (step.ascending ? " ascending" : " descending"));

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <fstream>
 
+#include "e2e/prefix_record.h"
 #include "e2e/registry_tools.h"
 #include "support/locale.h"
 
@@ -128,8 +128,6 @@ namespace {
 bool imported = false;
 }  // namespace
 
-bool SyntheticClassRootWasImported() { return imported; }
-
 bool EnsureSyntheticClassRootImported() {
     if (imported) return true;
     std::wstring text = L"REGEDIT4\r\n";
@@ -137,16 +135,12 @@ bool EnsureSyntheticClassRootImported() {
     const auto& extensions = SyntheticExtensions();
     for (std::size_t i = 0; i < extensions.size(); ++i) text += ExtensionKeys(extensions[i], static_cast<int>(i));
 
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"brisvane-e2e-classes.reg";
-    {
-        std::ofstream file(path.c_str(), std::ios::binary);
-        file << ToAnsi(text);
-        if (!file) return false;
+    imported = ImportRegText(ToAnsi(text), L"brisvane-e2e-classes.reg");
+    if (imported) {
+        std::vector<std::wstring> names;
+        for (const SyntheticExtension& extension : extensions) names.push_back(extension.name);
+        NoteImportedExtensions(names);
     }
-    imported = ImportRegFile(path);
-    DeleteFileW(path.c_str());
     return imported;
 }
 

@@ -18,6 +18,5 @@ struct SyntheticExtension {
 const std::vector<SyntheticExtension>& SyntheticExtensions();
 // Imports them once per driver run; true once they are in the class root.
 bool EnsureSyntheticClassRootImported();
-bool SyntheticClassRootWasImported();
 
 }  // namespace outside

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "e2e/real_input.h"
@@ -111,8 +112,10 @@ HWND WindowParts::OpenFirstMenu() const {
 bool WindowParts::ClickScanCommand() const {
     const HWND popup = OpenFirstMenu();
     if (!popup) return false;
-    // The menu holds one command, so the middle of the popup is on it.
-    ClickAt(CenterOf(ScreenRectOf(popup)));
+    // 开始扫描 is the menu's first command: half an item below its top edge.
+    const RECT menu = ScreenRectOf(popup);
+    const int itemHeight = GetSystemMetrics(SM_CYMENU);
+    ClickAt({(menu.left + menu.right) / 2, menu.top + GetSystemMetrics(SM_CYEDGE) + itemHeight / 2});
     return WaitUntil([&] { return VisiblePopupMenu() == nullptr; }, std::chrono::seconds(5));
 }
 
@@ -127,6 +130,26 @@ bool WindowParts::ChooseScanAndWait(std::chrono::seconds limit) const {
     // text; one that finds none goes straight to the end texts.
     WaitUntil([&] { return !IsWindowEnabled(FileList().hwnd()) || StatusPanel(2) != before; }, std::chrono::seconds(5));
     return WaitUntil([&] { return ScanHasEnded(); }, limit, 1000);
+}
+
+HWND ExplainWindowParts::Find(const ProgramUnderTest& program, const std::wstring& extension) {
+    return VisibleTopLevelWindow(program.processId(), L"解析 " + extension);
+}
+
+RemoteListView ExplainWindowParts::Chain() const {
+    const auto lists = ChildrenOfClass(window_, WC_LISTVIEWW);
+    return RemoteListView(process_, lists.size() == 1 ? lists.front() : nullptr);
+}
+
+std::vector<HWND> ExplainWindowParts::BoxesFromTheTop() const {
+    auto boxes = ChildrenOfClass(window_, WC_EDITW);
+    std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) { return ScreenRectOf(a).top < ScreenRectOf(b).top; });
+    return boxes;
+}
+
+std::wstring ExplainWindowParts::BoxText(std::size_t fromTheTop) const {
+    const auto boxes = BoxesFromTheTop();
+    return fromTheTop < boxes.size() ? TextOf(boxes[fromTheTop]) : std::wstring();
 }
 
 }  // namespace outside

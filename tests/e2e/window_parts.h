@@ -57,4 +57,25 @@ private:
     HWND window_;
 };
 
+// A 解析 window of the program, found by its caption, and the parts it
+// shows from the top: the winner, the chain, the problems and the platform's
+// answer.
+class ExplainWindowParts {
+public:
+    ExplainWindowParts(const ProgramUnderTest& program, HWND window) : process_(program.process()), window_(window) {}
+    // The program's visible top-level window captioned "解析 " and the extension, or null.
+    static HWND Find(const ProgramUnderTest& program, const std::wstring& extension);
+
+    HWND window() const { return window_; }
+    // The window's one list view.
+    RemoteListView Chain() const;
+    // The window's edit boxes, from the top down.
+    std::vector<HWND> BoxesFromTheTop() const;
+    std::wstring BoxText(std::size_t fromTheTop) const;
+
+private:
+    HANDLE process_;
+    HWND window_;
+};
+
 }  // namespace outside

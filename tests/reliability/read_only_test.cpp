@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "hostile/icon_files.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
+#include "resolve/resolution.h"
 #include "support/class_root_fixture.h"
 #include "support/file_watch.h"
 #include "support/registry_snapshot.h"
@@ -34,10 +36,72 @@ RegistryPicture TakePicture() {
             TakeRegistrySnapshot(HKEY_CURRENT_USER, L"", {L"Software\\Brisvane-tests"})};
 }
 
-void ExpectSamePicture(const RegistryPicture& before, const RegistryPicture& after) {
-    EXPECT_TRUE(before.machine == after.machine)
-        << "HKEY_LOCAL_MACHINE: " << FirstDifference(before.machine, after.machine);
-    EXPECT_TRUE(before.user == after.user) << "HKEY_CURRENT_USER: " << FirstDifference(before.user, after.user);
+struct PicturePlaces {
+    RegistryPlaces machine;
+    RegistryPlaces user;
+};
+
+void ExpectSamePicture(const RegistryPicture& before, const RegistryPicture& after,
+                       const PicturePlaces& winesOwn = {}) {
+    EXPECT_EQ(FirstDifference(before.machine, after.machine, winesOwn.machine), "none") << "in HKEY_LOCAL_MACHINE";
+    EXPECT_EQ(FirstDifference(before.user, after.user, winesOwn.user), "none") << "in HKEY_CURRENT_USER";
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+// Starts a program and waits for it; returns its exit code, or a failure.
+DWORD RunAndWait(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start " << reliability::Printable(command) << ": error " << GetLastError();
+        return ~0u;
+    }
+    DWORD exitCode = ~0u;
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    else
+        ADD_FAILURE() << reliability::Printable(command) << " did not end within a minute";
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+DWORD RunBareWindowProbe(const std::wstring& arguments = L"") {
+    return RunAndWait(L"\"" + ProgramFolder() + L"\\bare_window_probe.exe\" " + arguments);
+}
+
+// A key's path below its root as snapshot entries spell it.
+std::string KeyPath(std::initializer_list<std::wstring> names) {
+    std::string path;
+    for (const std::wstring& name : names) path.append("\\").append(HexName(name));
+    return path;
+}
+
+// The control run: what a bare process that makes a window changes in the
+// registry is Wine's own bookkeeping, and only that may differ around the
+// program. The class root is never among it: it is compared byte for byte.
+PicturePlaces WinesOwnBookkeeping() {
+    const RegistryPicture before = TakePicture();
+    EXPECT_EQ(RunBareWindowProbe(), 0u) << "the bare window probe failed";
+    const RegistryPicture after = TakePicture();
+    PicturePlaces places{ChangedPlaces(before.machine, after.machine), ChangedPlaces(before.user, after.user)};
+    const std::string classes = KeyPath({L"Software", L"Classes"});
+    for (const std::string& place : places.machine)
+        EXPECT_EQ(place.find(classes), std::string::npos) << "Wine itself changed the class root: " << place;
+    std::printf("[ figures  ] Wine's own bookkeeping around a bare window: %zu places (HKLM) + %zu (HKCU)\n",
+                places.machine.size(), places.user.size());
+    for (const std::string& place : places.machine)
+        std::printf("[ figures  ]   HKLM %s\n", ReadablePlace(place).c_str());
+    for (const std::string& place : places.user) std::printf("[ figures  ]   HKCU %s\n", ReadablePlace(place).c_str());
+    return places;
 }
 
 std::wstring CurrentDirectory() {
@@ -67,16 +131,8 @@ std::string ReadWholeFile(const std::wstring& path) {
 
 // Wine's own registry tool exports the key into a file; returns its bytes.
 std::string ExportWithRegTool(const std::wstring& key, const std::wstring& file) {
-    std::wstring command = L"reg.exe export \"" + key + L"\" \"" + file + L"\" /y";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
-        return {};
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const DWORD exitCode = RunAndWait(L"reg.exe export \"" + key + L"\" \"" + file + L"\" /y");
+    EXPECT_EQ(exitCode, 0u) << "reg.exe export " << reliability::Printable(key) << " failed";
     return ReadWholeFile(file);
 }
 
@@ -117,10 +173,19 @@ private:
     TreeWatch watchWorking_;
 };
 
-void ScanAndShowEveryRow(WindowFixture& window) {
+// Every row shown and, when asked, its 解析 window opened and closed again.
+void ScanAndShowEveryRow(WindowFixture& window, bool explainEveryRow = false) {
     window.ChooseScan();
     const int rows = WindowFixture::RowCount(window.FileList());
-    for (int row = 0; row < rows; ++row) window.ClickRow(row);
+    for (int row = 0; row < rows; ++row) {
+        window.ClickRow(row);
+        if (!explainEveryRow) continue;
+        window.DoubleClickRow(row);
+        const std::wstring extension = L"." + WindowFixture::Cell(window.FileList(), row, 0);
+        const ui::ExplainWindow* opened = window.window().explainWindows().Find(extension);
+        EXPECT_NE(opened, nullptr) << "no 解析 window for row " << row;
+        if (opened) SendMessageW(opened->hwnd(), WM_CLOSE, 0, 0);
+    }
 }
 
 // The instruments themselves: a value written and a file created while
@@ -141,6 +206,28 @@ TEST(ReadOnly, TheWatchesSeeAWriteAndAFile) {
     EXPECT_NE(std::find(changes.begin(), changes.end(), L"working folder: added read-only-probe.tmp"), changes.end());
 }
 
+// What the proof leaves out is only what a bare process changes: one value
+// that another process writes beside it is still seen, in a key of its own
+// and in the parent key's write time.
+TEST(ReadOnly, AValueWrittenBesideWinesOwnBookkeepingIsSeen) {
+    const PicturePlaces winesOwn = WinesOwnBookkeeping();
+    const std::wstring probeKey = L"Software\\Brisvane-read-only-probe-" + std::to_wstring(GetCurrentProcessId());
+    const RegistryPicture before = TakePicture();
+    ASSERT_EQ(RunBareWindowProbe(L"/write-value " + probeKey), 0u);
+    const RegistryPicture after = TakePicture();
+    RegDeleteTreeW(HKEY_CURRENT_USER, probeKey.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, probeKey.c_str());
+
+    EXPECT_EQ(FirstDifference(before.machine, after.machine, winesOwn.machine), "none");
+    const std::string difference = FirstDifference(before.user, after.user, winesOwn.user);
+    EXPECT_NE(difference, "none");
+    const RegistryPlaces changed = ChangedPlaces(before.user, after.user);
+    const std::string probeValue =
+        "value " + KeyPath({L"Software", probeKey.substr(probeKey.find(L'\\') + 1)}) + " " + HexName(L"probe");
+    EXPECT_TRUE(changed.contains(probeValue)) << difference;
+    EXPECT_FALSE(winesOwn.user.contains(probeValue));
+}
+
 TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
     const std::wstring temp = TempDirectory();
     CreateDirectoryW(temp.c_str(), nullptr);
@@ -148,17 +235,23 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
     ASSERT_FALSE(exportBefore.empty()) << "reg.exe exported nothing";
 
     const auto started = std::chrono::steady_clock::now();
+    const PicturePlaces winesOwn = WinesOwnBookkeeping();
     const RegistryPicture before = TakePicture();
     int rows = 0;
     {
         WindowFixture window;
         FileActivity files;
-        ScanAndShowEveryRow(window);
+        ScanAndShowEveryRow(window, true);
         rows = WindowFixture::RowCount(window.FileList());
+        // The resolution engine and the platform's answer, for every extension of both hives.
+        for (const std::wstring& extension : resolve::ListExtensions(resolve::MachineRoots())) {
+            resolve::Explain(extension, resolve::MachineRoots());
+            resolve::AskPlatform(extension);
+        }
         files.ExpectNothingTouched();
     }
     const RegistryPicture after = TakePicture();
-    ExpectSamePicture(before, after);
+    ExpectSamePicture(before, after, winesOwn);
 
     const std::string exportAfter = ExportWithRegTool(L"HKCR", temp + L"\\after.reg");
     EXPECT_EQ(exportBefore, exportAfter) << "Wine's export of HKEY_CLASSES_ROOT changed";
@@ -180,6 +273,7 @@ TEST(ReadOnly, HostileClassRootsAreLeftAsTheyWereAndNoFileIsTouched) {
     ClassRootFixture parentExists;  // so that the fixtures' parent key is not created in between
     const std::wstring temp = TempDirectory();
     CreateDirectoryW(temp.c_str(), nullptr);
+    const PicturePlaces winesOwn = WinesOwnBookkeeping();
     const RegistryPicture before = TakePicture();
     {
         FileActivity files;
@@ -207,7 +301,7 @@ TEST(ReadOnly, HostileClassRootsAreLeftAsTheyWereAndNoFileIsTouched) {
         });
         for (const std::wstring& change : changes) ADD_FAILURE() << reliability::Printable(change);
     }
-    ExpectSamePicture(before, TakePicture());
+    ExpectSamePicture(before, TakePicture(), winesOwn);
     DeleteFileW((temp + L"\\before.reg").c_str());
     DeleteFileW((temp + L"\\after.reg").c_str());
     RemoveDirectoryW(temp.c_str());

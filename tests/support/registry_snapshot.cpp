@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -120,15 +121,75 @@ RegistrySnapshot TakeRegistrySnapshot(HKEY root, const std::wstring& path, const
     return snapshot;
 }
 
-std::string FirstDifference(const RegistrySnapshot& before, const RegistrySnapshot& after) {
-    const std::size_t common = std::min(before.entries.size(), after.entries.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (before.entries[i] != after.entries[i])
-            return "entry " + std::to_string(i) + ":\n  before: " + before.entries[i].substr(0, 300) +
-                   "\n  after:  " + after.entries[i].substr(0, 300);
+namespace {
+
+// An entry's first words name its place: "key <path>", "value <path> <name>",
+// "subkey <path> <name>"; the words after them are its contents.
+std::string Place(const std::string& entry) {
+    const std::size_t words = entry.starts_with("key ") || entry.starts_with("unreadable ") ? 2 : 3;
+    std::size_t end = 0;
+    for (std::size_t word = 0; word < words && end != std::string::npos; ++word) end = entry.find(' ', end + 1);
+    return entry.substr(0, end);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> entries) {
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace
+
+std::string HexName(const std::wstring& name) { return Hex(name); }
+
+std::string ReadablePlace(const std::string& place) {
+    std::string readable;
+    std::size_t start = 0;
+    while (start <= place.size()) {
+        std::size_t end = place.find_first_of(" \\", start);
+        if (end == std::string::npos) end = place.size();
+        const std::string word = place.substr(start, end - start);
+        std::wstring name;
+        bool hex = word.size() % 4 == 0 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+        for (std::size_t i = 0; hex && i < word.size(); i += 4)
+            name += static_cast<wchar_t>(std::stoul(word.substr(i + 2, 2) + word.substr(i, 2), nullptr, 16));
+        if (hex && !word.empty()) {
+            char utf8[1024] = {};
+            WideCharToMultiByte(CP_UTF8, 0, name.c_str(), static_cast<int>(name.size()), utf8, sizeof utf8 - 1, nullptr,
+                                nullptr);
+            readable += utf8;
+        } else {
+            readable += word;
+        }
+        if (end < place.size()) readable += place[end];
+        start = end + 1;
     }
-    if (before.entries.size() != after.entries.size())
-        return "entry counts differ: " + std::to_string(before.entries.size()) + " before, " +
-               std::to_string(after.entries.size()) + " after";
+    return readable;
+}
+
+RegistryPlaces ChangedPlaces(const RegistrySnapshot& before, const RegistrySnapshot& after) {
+    const std::vector<std::string> sortedBefore = Sorted(before.entries);
+    const std::vector<std::string> sortedAfter = Sorted(after.entries);
+    std::vector<std::string> changed;
+    std::set_symmetric_difference(sortedBefore.begin(), sortedBefore.end(), sortedAfter.begin(), sortedAfter.end(),
+                                  std::back_inserter(changed));
+    RegistryPlaces places;
+    for (const std::string& entry : changed) places.insert(Place(entry));
+    return places;
+}
+
+std::string FirstDifference(const RegistrySnapshot& before, const RegistrySnapshot& after,
+                            const RegistryPlaces& allowed) {
+    const RegistryPlaces changed = ChangedPlaces(before, after);
+    const auto show = [](const std::vector<std::string>& entries, const std::string& place) {
+        for (const std::string& entry : entries)
+            if (Place(entry) == place) return entry.substr(0, 300);
+        return std::string("(none)");
+    };
+    for (const std::string& place : changed) {
+        if (allowed.contains(place)) continue;
+        return place.substr(0, 300) + ":\n  before: " + show(before.entries, place) +
+               "\n  after:  " + show(after.entries, place);
+    }
+    if (allowed.empty() && !(before == after)) return "the same entries in another order";
     return "none";
 }

@@ -5,6 +5,7 @@
 // Two pictures are equal only if nothing below the key was written.
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,18 @@ struct RegistrySnapshot {
 RegistrySnapshot TakeRegistrySnapshot(HKEY root, const std::wstring& path,
                                       const std::vector<std::wstring>& skipped = {});
 
-// The first entry where two snapshots differ, for a failure message.
-std::string FirstDifference(const RegistrySnapshot& before, const RegistrySnapshot& after);
+// Where two snapshots differ: each key, value or subkey entry that changed,
+// appeared or went away, named by its place ("value <path> <name>") without
+// its contents.
+using RegistryPlaces = std::set<std::string>;
+RegistryPlaces ChangedPlaces(const RegistrySnapshot& before, const RegistrySnapshot& after);
+
+// A key or value name as entries spell it, and a place with its names
+// spelt out in UTF-8, for people.
+std::string HexName(const std::wstring& name);
+std::string ReadablePlace(const std::string& place);
+
+// The first entry where two snapshots differ at a place not in allowed, in
+// full, for a failure message; "none" if they differ nowhere else.
+std::string FirstDifference(const RegistrySnapshot& before, const RegistrySnapshot& after,
+                            const RegistryPlaces& allowed = {});

@@ -69,13 +69,76 @@ RECT WindowFixture::RowRect(HWND list, int row) {
     return rect;
 }
 
+namespace {
+
+// The menu answer waiting for the next context menu: the item to choose,
+// and how many more ticks to wait for the menu to open.
+int menuItemToChoose = 0;
+int menuTicksLeft = 0;
+
+void SendKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(down);
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Runs inside the menu's own modal loop, which hands out timer messages.
+void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!(menu && IsWindowVisible(menu)) && --menuTicksLeft > 0) return;
+    KillTimer(nullptr, timer);
+    menuTicksLeft = 0;
+    if (!menu || !IsWindowVisible(menu)) return;
+    if (menuItemToChoose == 0) {
+        EndMenu();
+        return;
+    }
+    std::vector<WORD> keys(static_cast<std::size_t>(menuItemToChoose), VK_DOWN);
+    keys.push_back(VK_RETURN);
+    SendKeys(keys);
+}
+
+}  // namespace
+
+void WindowFixture::AnswerNextMenu(int item) {
+    menuItemToChoose = item;
+    if (menuTicksLeft == 0) SetTimer(nullptr, 0, 25, AnswerMenu);
+    menuTicksLeft = 40;
+}
+
+namespace {
+// A right click that a test did not arm an answer for closes its menu.
+void CloseNextMenuUnlessAnswered() {
+    if (menuTicksLeft == 0) WindowFixture::AnswerNextMenu(0);
+}
+}  // namespace
+
 void WindowFixture::ClickRow(int row, bool rightButton) {
+    if (rightButton) CloseNextMenuUnlessAnswered();
     const HWND list = FileList();
     ListView_EnsureVisible(list, row, FALSE);
     const RECT rect = RowRect(list, row);
     const LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
     PostMessageW(list, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
     PostMessageW(list, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
+void WindowFixture::DoubleClickRow(int row) {
+    const HWND list = FileList();
+    ListView_EnsureVisible(list, row, FALSE);
+    const RECT rect = RowRect(list, row);
+    const LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
     Pump();
 }
 
@@ -91,6 +154,7 @@ void WindowFixture::ClickFileListHeader(int column) {
 }
 
 void WindowFixture::RealClick(HWND target, POINT clientPoint, bool rightButton) {
+    if (rightButton) CloseNextMenuUnlessAnswered();
     ClientToScreen(target, &clientPoint);
     SetCursorPos(clientPoint.x, clientPoint.y);
     INPUT inputs[2]{};

@@ -41,12 +41,22 @@ public:
 
     // A click on a row by posted mouse messages, processed before returning.
     void ClickRow(int row, bool rightButton = false);
+    // A double-click on a row the same way: it opens the row's 解析 window.
+    void DoubleClickRow(int row);
     // A click on a column header of the extension list as the list reports
     // it: the LVN_COLUMNCLICK notification that comctl32 sends its parent.
     // Returns when the window has handled it.
     void ClickFileListHeader(int column);
     // A real click through the input queue (SendInput) at a point of a window.
+    // A right click's context menu, if one opens, is closed unanswered.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);
+
+    // How the next context menu this thread opens is answered, as a user
+    // would: by choosing its item-th item (from 1) with the arrow keys and
+    // Enter, or, for 0, by closing it unanswered.
+    static void AnswerNextMenu(int item);
+    // The right clicks above close their menu unanswered unless a test armed
+    // an answer first.
 
 private:
     std::unique_ptr<ui::MainWindow> window_;

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,18 +70,26 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
-TEST_F(MainWindowTest, MenuHoldsTheOneScanCommand) {
+// 菜单 holds 开始扫描 as designed; what the program adds comes after a separator.
+TEST_F(MainWindowTest, MenuHoldsTheScanCommandFirstAndTheAddedCommandsAfterASeparator) {
     HMENU bar = GetMenu(fixture.hwnd());
     ASSERT_EQ(GetMenuItemCount(bar), 1);
     wchar_t text[64] = {};
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    ASSERT_GE(GetMenuItemCount(menu), 3);
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
     EXPECT_TRUE(fixture.ScanCommandEnabled());
+    EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    std::vector<std::wstring> added;
+    for (int item = 2; item < GetMenuItemCount(menu); ++item) {
+        GetMenuStringW(menu, static_cast<UINT>(item), text, 64, MF_BYPOSITION);
+        added.push_back(text);
+    }
+    EXPECT_NE(std::find(added.begin(), added.end(), L"导出…"), added.end());
 }
 
 struct Placement {

@@ -1,0 +1,158 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <exception>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "export/utf8.h"
+
+namespace cli {
+namespace {
+
+using exports::FromUtf8;
+using exports::ToUtf8;
+
+const char* const kProgram = "brisvane-cli";
+
+const char* const kExitCodesFooter =
+    "退出码：\n"
+    "  0  成功，没有问题或不同\n"
+    "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
+    "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
+    "  3  扩展名未注册（show、explain）\n"
+    "  4  文件无法读取，或导出文件无法写入\n"
+    "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
+    "  6  意外的内部错误";
+
+// Everything the parsed command line says.
+struct Request {
+    std::string extension;
+    std::string explainFormat = "text";
+    std::string exportFormat = "json";
+    std::string exportPath;
+    std::string diffBefore, diffAfter;
+    std::string diffFormat = "text";
+    std::string defaultsPath;
+};
+
+struct Commands {
+    CLI::App* list;
+    CLI::App* show;
+    CLI::App* explain;
+    CLI::App* exportAll;
+    CLI::App* diff;
+    CLI::App* check;
+    CLI::App* compareDefaults;
+};
+
+Commands AddCommands(CLI::App& app, Request& request) {
+    Commands commands{};
+    commands.list = app.add_subcommand("list", "每个扩展名一行：扩展名、类型名称、类、打开它的程序（以制表符分隔）");
+    commands.show = app.add_subcommand("show", "一个扩展名的详细信息和动作，以及实际打开它的程序");
+    commands.show->add_option("extension", request.extension, "扩展名，如 .txt")->required();
+    commands.explain = app.add_subcommand("explain", "一个扩展名的解析链：逐层说明由谁打开、为什么，以及问题");
+    commands.explain->add_option("extension", request.extension, "扩展名，如 .txt")->required();
+    commands.explain->add_option("--format", request.explainFormat, "text 或 json")
+        ->check(CLI::IsMember({"text", "json"}));
+    commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON 或 CSV）");
+    commands.exportAll->add_option("--format", request.exportFormat, "json 或 csv（默认 json）")
+        ->check(CLI::IsMember({"json", "csv"}));
+    commands.exportAll->add_option("-o,--output", request.exportPath, "写入此文件，而不是标准输出");
+    commands.diff = app.add_subcommand("diff", "比较两份导出：新增、移除的扩展名和逐字段的更改");
+    commands.diff->add_option("A", request.diffBefore, "之前的导出（JSON）")->required();
+    commands.diff->add_option("B", request.diffAfter, "之后的导出（JSON）")->required();
+    commands.diff->add_option("--format", request.diffFormat, "text 或 json")->check(CLI::IsMember({"text", "json"}));
+    commands.check = app.add_subcommand("check", "列出每个扩展名的问题；有问题时退出码为 1");
+    commands.compareDefaults =
+        app.add_subcommand("compare-defaults", "将默认关联 XML 文件与实际生效的关联比较，列出不一致之处");
+    commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件")->required();
+    return commands;
+}
+
+Format FormatNamed(const std::string& name) {
+    if (name == "json") return Format::Json;
+    if (name == "csv") return Format::Csv;
+    return Format::Text;
+}
+
+int Dispatch(const Commands& commands, const Request& request, const CommandContext& context) {
+    const std::wstring extension = FromUtf8(request.extension);
+    if (commands.list->parsed()) return ListCommand(context);
+    if (commands.show->parsed()) return ShowCommand(context, extension);
+    if (commands.explain->parsed()) return ExplainCommand(context, extension, FormatNamed(request.explainFormat));
+    if (commands.exportAll->parsed())
+        return ExportCommand(context, FormatNamed(request.exportFormat), FromUtf8(request.exportPath));
+    if (commands.diff->parsed())
+        return DiffCommand(context, FromUtf8(request.diffBefore), FromUtf8(request.diffAfter),
+                           FormatNamed(request.diffFormat));
+    if (commands.check->parsed()) return CheckCommand(context);
+    return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
+}
+
+// The usage fault in Chinese, with the library's own words after it.
+std::wstring UsageFault(const CLI::ParseError& fault) {
+    std::wstring kind = L"命令行有误";
+    if (dynamic_cast<const CLI::ExtrasError*>(&fault) != nullptr) kind = L"无法识别的参数或选项";
+    if (dynamic_cast<const CLI::RequiredError*>(&fault) != nullptr) kind = L"缺少必需的命令或参数";
+    if (dynamic_cast<const CLI::ValidationError*>(&fault) != nullptr) kind = L"参数的值无效";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&fault) != nullptr) kind = L"参数的个数不对";
+    return kind + L"（" + FromUtf8(fault.what()) + L"）";
+}
+
+int Usage(Output& err, const std::wstring& message) {
+    err.Write(std::wstring(L"brisvane-cli：") + message + L"\n运行 brisvane-cli --help 查看用法。\n");
+    return kExitUsage;
+}
+
+bool IsCommandName(const CLI::App& app, const std::string& name) {
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == name) return true;
+    return false;
+}
+
+int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roots, Output& out, Output& err) {
+    CLI::App app{"brisvane-cli：列出、解释、导出和比较本机的文件关联。只读取注册表，不写入，也不访问网络。", kProgram};
+    app.footer(kExitCodesFooter);
+    app.require_subcommand(1);
+    Request request;
+    const Commands commands = AddCommands(app, request);
+
+    if (!args.empty() && !args.front().empty() && args.front().front() != L'-' &&
+        !IsCommandName(app, ToUtf8(args.front())))
+        return Usage(err, L"未知的命令：" + args.front());
+
+    // The library takes the arguments last first.
+    std::vector<std::string> reversed;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg) reversed.push_back(ToUtf8(*arg));
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& help) {
+        std::ostringstream helpText, ignored;
+        app.exit(help, helpText, ignored);
+        out.Write(FromUtf8(helpText.str()));
+        return kExitOk;
+    } catch (const CLI::ParseError& fault) {
+        if (args.empty())
+            return Usage(err, L"请给出一个命令：list、show、explain、export、diff、check 或 compare-defaults");
+        return Usage(err, UsageFault(fault));
+    }
+    return Dispatch(commands, request, CommandContext{roots, out, err});
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roots, Output& out, Output& err) {
+    try {
+        return Run(args, roots, out, err);
+    } catch (const std::exception& fault) {
+        err.Write(L"brisvane-cli：内部错误（" + FromUtf8(fault.what()) + L"）\n");
+    } catch (...) {
+        err.Write(L"brisvane-cli：内部错误\n");
+    }
+    return kExitInternal;
+}
+
+}  // namespace cli

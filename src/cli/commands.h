@@ -1,0 +1,32 @@
+#pragma once
+// The commands of brisvane-cli, each given what it needs and returning the
+// exit code. The command line itself is read in cli.cpp.
+#include <string>
+
+#include "cli/output.h"
+#include "resolve/resolution.h"
+
+namespace cli {
+
+struct CommandContext {
+    const resolve::RegistryRoots& roots;
+    Output& out;
+    Output& err;
+};
+
+enum class Format { Text, Json, Csv };
+
+int ListCommand(const CommandContext& context);
+int ShowCommand(const CommandContext& context, const std::wstring& extension);
+int ExplainCommand(const CommandContext& context, const std::wstring& extension, Format format);
+int ExportCommand(const CommandContext& context, Format format, const std::wstring& outputPath);
+int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
+int CheckCommand(const CommandContext& context);
+int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+
+// The extension with its full stop, and whether either root registers it
+// (a key of that name under Software\Classes).
+std::wstring WithFullStop(const std::wstring& extension);
+bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots);
+
+}  // namespace cli

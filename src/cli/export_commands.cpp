@@ -1,0 +1,64 @@
+// export and diff: every registration as a file, and two such files compared.
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "export/files.h"
+#include "export/export_csv.h"
+#include "export/export_diff.h"
+#include "export/export_json.h"
+
+namespace cli {
+namespace {
+
+// Reads one export; on a fault, says why on the error output and gives the
+// exit code.
+std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& context, const std::wstring& path,
+                                                      int& exitCode) {
+    std::string bytes;
+    std::wstring reason;
+    if (!exports::ReadWholeFile(path, bytes, reason)) {
+        context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reason + L"\n");
+        exitCode = kExitFileError;
+        return std::nullopt;
+    }
+    exports::InputError error;
+    std::optional<exports::ExportDocument> document = exports::ReadJsonExport(bytes, error);
+    if (!document) {
+        context.err.Write(L"brisvane-cli：" + path + L" 不是有效的导出文件：" + error.Describe() + L"\n");
+        exitCode = kExitMalformed;
+    }
+    return document;
+}
+
+}  // namespace
+
+int ExportCommand(const CommandContext& context, Format format, const std::wstring& outputPath) {
+    const exports::ExportDocument document = exports::CollectExport(context.roots);
+    const std::string bytes = format == Format::Csv ? exports::ToCsv(document) : exports::ToJson(document);
+    if (outputPath.empty()) {
+        context.out.WriteUtf8(bytes);
+        return kExitOk;
+    }
+    std::wstring reason;
+    if (!exports::WriteWholeFile(outputPath, bytes, reason)) {
+        context.err.Write(L"brisvane-cli：无法写入文件 " + outputPath + L"：" + reason + L"\n");
+        return kExitFileError;
+    }
+    context.err.Write(L"已导出 " + std::to_wstring(document.records.size()) + L" 个扩展名到 " + outputPath + L"\n");
+    return kExitOk;
+}
+
+int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format) {
+    int exitCode = kExitOk;
+    const std::optional<exports::ExportDocument> old = ReadExportFile(context, before, exitCode);
+    if (!old) return exitCode;
+    const std::optional<exports::ExportDocument> now = ReadExportFile(context, after, exitCode);
+    if (!now) return exitCode;
+    const exports::ExportDiff diff = exports::DiffExports(*old, *now);
+    if (format == Format::Json)
+        context.out.WriteUtf8(exports::DiffJson(diff));
+    else
+        context.out.Write(exports::DiffText(diff));
+    return diff.Same() ? kExitOk : kExitFound;
+}
+
+}  // namespace cli

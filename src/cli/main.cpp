@@ -1,0 +1,15 @@
+// brisvane-cli.exe: the console program. Everything happens in RunCli; this
+// only hands it the machine's roots and the standard handles.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    cli::HandleOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
+    cli::HandleOutput err(GetStdHandle(STD_ERROR_HANDLE));
+    return cli::RunCli(args, resolve::MachineRoots(), out, err);
+}

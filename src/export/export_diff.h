@@ -1,0 +1,36 @@
+#pragma once
+// Two exports compared: the extensions added and removed, and field by field
+// what changed in the ones both hold. Extensions match case-insensitively,
+// as the registry does.
+#include <string>
+#include <vector>
+
+#include "export/export_records.h"
+
+namespace exports {
+
+// One field of one extension that differs. An added or removed verb or
+// problem has an empty before or after.
+struct FieldChange {
+    std::wstring extension;
+    std::wstring field;  // e.g. "class", "effective.command", "verbs[open].command", "problems"
+    std::wstring before;
+    std::wstring after;
+};
+
+struct ExportDiff {
+    std::vector<std::wstring> added;    // in the second export only
+    std::vector<std::wstring> removed;  // in the first export only
+    std::vector<FieldChange> changes;   // by extension, then in field order
+
+    bool Same() const { return added.empty() && removed.empty() && changes.empty(); }
+};
+
+ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after);
+
+// For people: one line per difference, in Chinese, and a closing count.
+std::wstring DiffText(const ExportDiff& diff);
+// For scripts: {"format": "brisvane-diff", "version": 1, "added", "removed", "changed"}.
+std::string DiffJson(const ExportDiff& diff);
+
+}  // namespace exports

@@ -1,0 +1,82 @@
+#include "export/export_records.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace exports {
+namespace {
+
+std::wstring ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1]{};
+    DWORD size = ARRAYSIZE(name);
+    return GetComputerNameW(name, &size) ? std::wstring(name, size) : std::wstring();
+}
+
+std::wstring UserName() {
+    wchar_t name[257]{};
+    DWORD size = ARRAYSIZE(name);
+    return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
+}
+
+std::wstring UtcNow() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    wchar_t text[32]{};
+    std::swprintf(text, ARRAYSIZE(text), L"%04u-%02u-%02uT%02u:%02u:%02uZ", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    return text;
+}
+
+// The class the extension key names, as the merged view shows it. The chain
+// looks at the extension key's default value last in the key that counts:
+// the current user's where it has one, else the local machine's.
+std::wstring ClassDefaultOf(const resolve::Resolution& resolution) {
+    std::wstring className;
+    for (const resolve::Step& step : resolution.steps)
+        if (step.layer == resolve::Layer::ExtensionKey && step.valueName.empty()) className = step.data;
+    return className;
+}
+
+}  // namespace
+
+ExportHeader ThisMachineHeader() { return {ComputerName(), UserName(), UtcNow()}; }
+
+std::wstring ShellTypeName(const std::wstring& extension) {
+    SHFILEINFOW info{};
+    const UINT flags = SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME;
+    if (SHGetFileInfoW(extension.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags) == 0) return {};
+    return info.szTypeName;
+}
+
+ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName) {
+    ExportRecord record;
+    record.extension = resolution.extension;
+    record.typeName = typeName;
+    record.className = ClassDefaultOf(resolution);
+    record.contentType = resolution.contentType;
+    record.perceivedType = resolution.perceivedType;
+    record.defaultIcon = resolution.defaultIcon;
+    record.defaultVerb = resolution.defaultVerb;
+    for (const resolve::Verb& verb : resolution.verbs)
+        record.verbs.push_back({verb.name, verb.caption, verb.command, resolve::LayerId(verb.source)});
+    if (resolution.hasWinner) {
+        record.effective = {resolution.progId, resolve::LayerId(resolution.progIdSource), resolution.command,
+                            resolution.executable};
+    }
+    for (const resolve::Problem& problem : resolution.problems) record.problems.push_back(problem.text);
+    return record;
+}
+
+ExportDocument CollectExport(const resolve::RegistryRoots& roots) {
+    ExportDocument document;
+    document.header = ThisMachineHeader();
+    const std::vector<std::wstring> extensions = resolve::ListExtensions(roots);
+    document.records.reserve(extensions.size());
+    for (const std::wstring& extension : extensions)
+        document.records.push_back(RecordFrom(resolve::Explain(extension, roots), ShellTypeName(extension)));
+    return document;
+}
+
+}  // namespace exports

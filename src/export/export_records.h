@@ -1,0 +1,67 @@
+#pragma once
+// One record per registered extension: what the export, the diff and the
+// window's 导出… command all share. Built from the resolution engine's
+// answer, so that an export holds the whole chain's outcome as data.
+#include <string>
+#include <vector>
+
+#include "resolve/resolution.h"
+
+namespace exports {
+
+struct ExportVerb {
+    std::wstring verb;     // the verb key's name, e.g. "open"
+    std::wstring caption;  // as the user reads it, & markers removed
+    std::wstring command;  // as stored
+    std::wstring source;   // the layer it came from, as a stable id (resolve::LayerId)
+};
+
+// What opens the file: the winning ProgID, where it came from, and its
+// default verb's command line and program.
+struct EffectiveHandler {
+    std::wstring progId;
+    std::wstring source;  // resolve::LayerId of the layer, empty without a winner
+    std::wstring command;
+    std::wstring executable;
+};
+
+struct ExportRecord {
+    std::wstring extension;  // with its full stop
+    std::wstring typeName;   // the shell's type name, as the window shows it
+    std::wstring className;  // the extension key's default value ("class" in the files)
+    std::wstring contentType;
+    std::wstring perceivedType;
+    std::wstring defaultIcon;
+    std::wstring defaultVerb;
+    std::vector<ExportVerb> verbs;
+    EffectiveHandler effective;
+    std::vector<std::wstring> problems;
+};
+
+// Where and when the export was made.
+struct ExportHeader {
+    std::wstring computer;
+    std::wstring user;
+    std::wstring createdUtc;  // ISO 8601, e.g. 2025-03-01T08:30:00Z
+};
+
+struct ExportDocument {
+    ExportHeader header;
+    std::vector<ExportRecord> records;  // in the engine's order: sorted, case-insensitive
+};
+
+// This computer, this user, now.
+ExportHeader ThisMachineHeader();
+
+// The shell's type name of an extension (SHGetFileInfoW on the name alone,
+// no file touched), as the window shows it in its list.
+std::wstring ShellTypeName(const std::wstring& extension);
+
+// The record of one resolved extension with the given type name.
+ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName);
+
+// Every extension registered under the roots, resolved, with this machine's
+// header. Type names come from the shell of this process.
+ExportDocument CollectExport(const resolve::RegistryRoots& roots);
+
+}  // namespace exports

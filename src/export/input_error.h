@@ -1,0 +1,17 @@
+#pragma once
+// Why a file the user gave could not be taken: its message in Chinese, and
+// where in the file the fault lies when that is known.
+#include <string>
+
+namespace exports {
+
+struct InputError {
+    std::wstring message;  // in Chinese, e.g. "缺少字段 \"extensions\""
+    int line = 0;          // 1-based; 0 when the fault has no single place
+    int column = 0;        // 1-based, in characters of the line
+
+    // "第 3 行第 14 列：message", or the message alone without a place.
+    std::wstring Describe() const;
+};
+
+}  // namespace exports

@@ -1,0 +1,50 @@
+#pragma once
+// The merged class view Windows shows as HKEY_CLASSES_ROOT, built from the
+// two hives' Software\Classes: key by key, a key under the current user
+// hides the key of the same path under the local machine. Wine does not
+// merge them, so the engine does it itself.
+#include <string>
+#include <vector>
+
+#include "resolve/registry_key.h"
+#include "resolve/resolution.h"
+
+namespace resolve {
+
+// One key of the merged view, opened from the hive that holds it.
+struct ClassKey {
+    RegistryKey key;
+    std::wstring fullPath;  // with its hive: HKEY_CURRENT_USER\Software\Classes\<path>
+    bool fromUser = false;
+
+    explicit operator bool() const { return static_cast<bool>(key); }
+};
+
+class ClassesView {
+public:
+    explicit ClassesView(const RegistryRoots& roots);
+
+    // The current user's key of that path if there is one, else the local machine's.
+    ClassKey Open(const std::wstring& path) const;
+    // The key of that path in one hive only.
+    ClassKey OpenInUser(const std::wstring& path) const;
+    ClassKey OpenInMachine(const std::wstring& path) const;
+    // Whether either hive has a key of that path: a ProgID is registered.
+    bool Exists(const std::wstring& path) const;
+    // The subkeys of that path in both hives, the current user's first, each
+    // name once, at most `limit`.
+    std::vector<std::wstring> SubkeyNames(const std::wstring& path, std::size_t limit, bool* more) const;
+
+    std::wstring UserPath(const std::wstring& path) const;
+    std::wstring MachinePath(const std::wstring& path) const;
+
+private:
+    const RegistryRoots& roots_;
+    RegistryKey user_;
+    RegistryKey machine_;
+};
+
+// Registry names compare without regard to case.
+bool SameRegistryName(const std::wstring& a, const std::wstring& b);
+
+}  // namespace resolve

@@ -1,0 +1,155 @@
+#include "resolve/command_line.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "resolve/classes_view.h"
+#include "resolve/texts.h"
+
+namespace resolve {
+namespace {
+
+// A hostile command line may hold thousands of spaces; no real path has this many.
+constexpr int kMaxPrefixes = 64;
+
+std::wstring Trimmed(const std::wstring& text) {
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return {};
+    const std::size_t last = text.find_last_not_of(L" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool HasDirectory(const std::wstring& name) { return name.find_first_of(L"\\/:") != std::wstring::npos; }
+
+bool HasExtension(const std::wstring& name) {
+    const std::size_t dot = name.rfind(L'.');
+    return dot != std::wstring::npos && name.find_first_of(L"\\/", dot) == std::wstring::npos;
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring Searched(const std::wstring& name, const wchar_t* defaultExtension) {
+    std::vector<wchar_t> found(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = SearchPathW(nullptr, name.c_str(), defaultExtension, static_cast<DWORD>(found.size()),
+                                         found.data(), nullptr);
+        if (length == 0) return {};
+        if (length < found.size()) return IsFile(found.data()) ? std::wstring(found.data()) : std::wstring();
+        found.assign(length + 1, L'\0');
+    }
+    return {};
+}
+
+bool EndsWithName(const std::wstring& path, const std::wstring& name) {
+    if (path.size() < name.size()) return false;
+    const std::wstring tail = path.substr(path.size() - name.size());
+    if (!SameRegistryName(tail, name)) return false;
+    return path.size() == name.size() || path[path.size() - name.size() - 1] == L'\\' ||
+           path[path.size() - name.size() - 1] == L'/';
+}
+
+bool IsRundll32(const std::wstring& program) {
+    return EndsWithName(program, L"rundll32.exe") || EndsWithName(program, L"rundll32");
+}
+
+// The library rundll32 is given: "lib.dll",Entry or lib.dll,Entry.
+std::wstring LibraryOf(const std::wstring& arguments) {
+    const std::wstring rest = Trimmed(arguments);
+    if (!rest.empty() && rest[0] == L'"') {
+        const std::size_t close = rest.find(L'"', 1);
+        return rest.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+    }
+    return Trimmed(rest.substr(0, rest.find_first_of(L", ")));
+}
+
+// The program of an unquoted command line with spaces: CreateProcess tries
+// each prefix that ends at a space, the shortest first. Where none exists the
+// first prefix that names a file with an extension is the one reported.
+std::wstring UnquotedProgram(const std::wstring& line, std::wstring& arguments, bool& exists) {
+    std::wstring firstWithExtension;
+    std::size_t firstWithExtensionEnd = 0;
+    int tried = 0;
+    for (std::size_t end = line.find(L' ');; end = line.find(L' ', end + 1)) {
+        const std::wstring candidate = line.substr(0, end);
+        const std::wstring found = LocateFile(candidate, L".exe");
+        const std::size_t stop = end == std::wstring::npos ? line.size() : end;
+        if (!found.empty()) {
+            exists = true;
+            arguments = line.substr(stop);
+            return found;
+        }
+        if (firstWithExtension.empty() && HasExtension(candidate)) {
+            firstWithExtension = candidate;
+            firstWithExtensionEnd = stop;
+        }
+        if (end == std::wstring::npos || ++tried == kMaxPrefixes) break;
+    }
+    exists = false;
+    if (firstWithExtension.empty()) {
+        firstWithExtensionEnd = std::min(line.find(L' '), line.size());
+        firstWithExtension = line.substr(0, firstWithExtensionEnd);
+    }
+    arguments = line.substr(firstWithExtensionEnd);
+    return firstWithExtension;
+}
+
+}  // namespace
+
+std::wstring LocateFile(const std::wstring& name, const wchar_t* defaultExtension) {
+    if (name.empty()) return {};
+    if (!HasDirectory(name)) return Searched(name, defaultExtension);
+    if (defaultExtension && !HasExtension(name) && IsFile(name + defaultExtension)) return name + defaultExtension;
+    return IsFile(name) ? name : std::wstring();
+}
+
+CommandProgram ProgramOfCommand(const std::wstring& command) {
+    CommandProgram result;
+    const std::wstring line = Trimmed(ExpandEnvironment(command));
+    if (line.empty()) return result;
+    std::wstring arguments;
+    if (line[0] == L'"') {
+        const std::size_t close = line.find(L'"', 1);
+        result.program = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+        arguments = close == std::wstring::npos ? std::wstring() : line.substr(close + 1);
+        const std::wstring found = LocateFile(result.program, L".exe");
+        result.exists = !found.empty();
+        if (result.exists) result.program = found;
+    } else {
+        result.program = UnquotedProgram(line, arguments, result.exists);
+    }
+    if (IsRundll32(result.program)) {
+        result.runsLibrary = true;
+        result.library = LibraryOf(arguments);
+        result.libraryExists = !LocateFile(result.library, L".dll").empty();
+    }
+    return result;
+}
+
+IconLocation ParseDefaultIcon(const std::wstring& stored) {
+    IconLocation icon;
+    std::wstring text = Trimmed(ExpandEnvironment(stored));
+    const std::size_t comma = text.rfind(L',');
+    if (comma != std::wstring::npos) {
+        const std::wstring number = Trimmed(text.substr(comma + 1));
+        const std::size_t digits = !number.empty() && number[0] == L'-' ? 1 : 0;
+        if (number.size() > digits && number.size() <= digits + 9 &&
+            number.find_first_not_of(L"0123456789", digits) == std::wstring::npos) {
+            icon.index = std::stoi(number);
+            text = Trimmed(text.substr(0, comma));
+        }
+    }
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+    icon.file = text;
+    icon.isTheFileItself = text == L"%1";
+    if (!icon.isTheFileItself && !text.empty()) {
+        const std::wstring found = LocateFile(text, nullptr);
+        icon.exists = !found.empty();
+    }
+    return icon;
+}
+
+}  // namespace resolve

@@ -1,0 +1,37 @@
+#pragma once
+// Which program a command line runs, found on disk the way CreateProcess
+// finds it, and where a DefaultIcon points.
+#include <string>
+
+namespace resolve {
+
+struct CommandProgram {
+    std::wstring program;  // environment strings expanded; the file found when it exists
+    bool exists = false;
+    // rundll32 runs a library: the library named before the comma.
+    std::wstring library;
+    bool libraryExists = false;
+    bool runsLibrary = false;
+};
+
+// "C:\a b\x.exe" "%1", C:\a b\x.exe %1 (each prefix at a space tried as
+// CreateProcess tries them, the shortest first, adding .exe), x.exe %1 (the
+// search path), rundll32.exe lib.dll,Entry %1.
+CommandProgram ProgramOfCommand(const std::wstring& command);
+
+struct IconLocation {
+    std::wstring file;  // environment strings expanded, quotes removed
+    int index = 0;
+    bool isTheFileItself = false;  // "%1"
+    bool exists = false;
+};
+
+// "path,index", "path" or "%1".
+IconLocation ParseDefaultIcon(const std::wstring& stored);
+
+// The file a name stands for: a path as it is, a bare name through the search
+// path; with `defaultExtension` (".exe") added when the name has none.
+// Empty when no such file exists.
+std::wstring LocateFile(const std::wstring& name, const wchar_t* defaultExtension);
+
+}  // namespace resolve

@@ -1,0 +1,60 @@
+#pragma once
+// The engine's working state for one extension. Each part of the chain is
+// a member defined in a file of its own: the per-user choice, the extension
+// key and the ProgID hops, the type's own values, the verbs, and the checks
+// of programs and icons on disk.
+#include <string>
+
+#include <vector>
+
+#include "resolve/classes_view.h"
+#include "resolve/command_line.h"
+#include "resolve/registry_key.h"
+#include "resolve/resolution.h"
+
+namespace resolve::detail {
+
+// Every walk ends: ProgID hops, verbs per layer and list entries are capped.
+constexpr int kMaxProgIdHops = 32;
+constexpr std::size_t kMaxVerbsPerLayer = 512;
+constexpr std::size_t kMaxListEntries = 256;
+
+class Explainer {
+public:
+    Explainer(const std::wstring& extension, const RegistryRoots& roots);
+    Resolution Run();
+
+private:
+    // user_choice.cpp
+    void ReadUserChoices();
+    bool ReadChoice(Layer layer, const wchar_t* keyName, bool decided);
+    void ReadUserOpenWith();
+    // extension_key.cpp
+    void ReadExtensionKey();
+    void ReadClassOpenWithProgids();
+    void FollowCurVer();
+    // type_values.cpp
+    void ReadTypeValues();
+    void ReadDefaultIcon();
+    // verbs.cpp
+    void CollectVerbs();
+    void ReadLayerVerbs(Layer layer, const std::wstring& classPath);
+    void ChooseDefaultVerb();
+    // programs.cpp
+    void CheckVerbPrograms();
+    void CheckApplication(const std::wstring& exe);
+
+    Step& AddStep(Layer layer, const std::wstring& key, const std::wstring& valueName, const std::wstring& data,
+                  bool applies, std::wstring why);
+    void AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text);
+    bool IsRegistered(const std::wstring& progId) const;
+    void AddOpenWithProgId(Layer layer, const std::wstring& key, const std::wstring& progId);
+    std::wstring FileExtsPath() const;  // with its hive
+
+    const RegistryRoots& roots_;
+    ClassesView view_;
+    Resolution result_;
+    std::vector<CommandProgram> programs_;  // one per verb, in the same order
+};
+
+}  // namespace resolve::detail

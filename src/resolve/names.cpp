@@ -1,0 +1,92 @@
+// The names the user and scripts read for layers and problems.
+#include "resolve/resolution.h"
+
+namespace resolve {
+
+RegistryRoots MachineRoots() {
+    return {{HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"}, {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE"}};
+}
+
+std::wstring LayerName(Layer layer) {
+    switch (layer) {
+        case Layer::UserChoiceLatest:
+            return L"用户选择（最新）";
+        case Layer::UserChoice:
+            return L"用户选择";
+        case Layer::OpenWithProgids:
+            return L"打开方式 ProgID";
+        case Layer::OpenWithList:
+            return L"打开方式列表";
+        case Layer::ExtensionKey:
+            return L"扩展名键";
+        case Layer::CurVer:
+            return L"当前版本 (CurVer)";
+        case Layer::ProgId:
+            return L"ProgID";
+        case Layer::SystemFileAssociations:
+            return L"系统文件关联（扩展名）";
+        case Layer::PerceivedSystemFileAssociations:
+            return L"系统文件关联（感知类型）";
+        case Layer::AllFiles:
+            return L"所有文件 (*)";
+        case Layer::AllFilesystemObjects:
+            return L"所有文件系统对象";
+        case Layer::Applications:
+            return L"应用程序 (Applications)";
+    }
+    return L"?";
+}
+
+std::wstring LayerId(Layer layer) {
+    switch (layer) {
+        case Layer::UserChoiceLatest:
+            return L"user-choice-latest";
+        case Layer::UserChoice:
+            return L"user-choice";
+        case Layer::OpenWithProgids:
+            return L"open-with-progids";
+        case Layer::OpenWithList:
+            return L"open-with-list";
+        case Layer::ExtensionKey:
+            return L"extension-key";
+        case Layer::CurVer:
+            return L"curver";
+        case Layer::ProgId:
+            return L"progid";
+        case Layer::SystemFileAssociations:
+            return L"system-file-associations";
+        case Layer::PerceivedSystemFileAssociations:
+            return L"perceived-system-file-associations";
+        case Layer::AllFiles:
+            return L"all-files";
+        case Layer::AllFilesystemObjects:
+            return L"all-filesystem-objects";
+        case Layer::Applications:
+            return L"applications";
+    }
+    return L"unknown";
+}
+
+std::wstring ProblemKindId(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::ProgIdNotRegistered:
+            return L"progid-not-registered";
+        case ProblemKind::UserChoiceNotRegistered:
+            return L"user-choice-not-registered";
+        case ProblemKind::ProgramMissing:
+            return L"program-missing";
+        case ProblemKind::IconFileMissing:
+            return L"icon-file-missing";
+        case ProblemKind::CurVerLoop:
+            return L"curver-loop";
+        case ProblemKind::OpenWithProgIdMissing:
+            return L"open-with-progid-missing";
+        case ProblemKind::ApplicationProgramMissing:
+            return L"application-program-missing";
+        case ProblemKind::UserChoiceWithoutHash:
+            return L"user-choice-without-hash";
+    }
+    return L"unknown";
+}
+
+}  // namespace resolve

@@ -1,0 +1,75 @@
+#include "resolve/resolution_text.h"
+
+namespace resolve {
+namespace {
+
+constexpr wchar_t kNewLine[] = L"\r\n";
+
+// Case-insensitive, as the registry compares ProgIDs and paths.
+bool SameText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+void AppendPlatformLine(std::wstring& text, const wchar_t* name, const std::wstring& platformValue,
+                        const std::wstring* ours) {
+    text += name;
+    text += L"：";
+    text += platformValue.empty() ? std::wstring(L"（没有答案）") : platformValue;
+    if (ours && !SameText(platformValue, *ours)) {
+        text += L"（解析结果：";
+        text += ours->empty() ? std::wstring(L"无") : *ours;
+        text += L"）";
+    }
+    text += kNewLine;
+}
+
+}  // namespace
+
+std::wstring WinnerSentence(const Resolution& resolution) {
+    const std::wstring opening = L"双击 " + resolution.extension + L" 文件时";
+    if (!resolution.hasWinner) return opening + L"：没有找到打开它的程序。";
+    const std::wstring source = L"（来自 " + LayerName(resolution.progIdSource) + L"）";
+    if (resolution.command.empty())
+        return opening + L"由 " + resolution.progId + L" 打开，但它的默认动作没有命令行" + source;
+    return opening + L"运行：" + resolution.command + source;
+}
+
+std::wstring ValueNameText(const std::wstring& valueName) { return valueName.empty() ? L"(默认)" : valueName; }
+
+std::wstring AppliesText(bool applies) { return applies ? L"是" : L"否"; }
+
+std::wstring StepLine(const Step& step) {
+    return LayerName(step.layer) + L"\t" + step.key + L"\t" + ValueNameText(step.valueName) + L"\t" + step.data +
+           L"\t" + AppliesText(step.applies) + L"\t" + step.why;
+}
+
+std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform) {
+    std::wstring text;
+    AppendPlatformLine(text, L"ProgID", platform.progId, &resolution.progId);
+    AppendPlatformLine(text, L"命令", platform.command, &resolution.command);
+    AppendPlatformLine(text, L"程序", platform.executable, &resolution.executable);
+    AppendPlatformLine(text, L"程序名称", platform.friendlyAppName, nullptr);
+    AppendPlatformLine(text, L"类型名称", platform.friendlyDocName, nullptr);
+    return text;
+}
+
+std::wstring ProblemsText(const Resolution& resolution) {
+    if (resolution.problems.empty()) return std::wstring(L"没有发现问题。") + kNewLine;
+    std::wstring text;
+    for (const Problem& problem : resolution.problems) text += problem.text + kNewLine;
+    return text;
+}
+
+std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform) {
+    std::wstring text = WinnerSentence(resolution) + kNewLine + kNewLine;
+    text += std::wstring(L"层级\t键\t值\t数据\t适用\t说明") + kNewLine;
+    for (const Step& step : resolution.steps) text += StepLine(step) + kNewLine;
+    text += kNewLine;
+    text += std::wstring(L"问题：") + kNewLine + ProblemsText(resolution);
+    text += kNewLine;
+    text += std::wstring(L"系统的答案（AssocQueryString）：") + kNewLine + PlatformText(resolution, platform);
+    return text;
+}
+
+}  // namespace resolve

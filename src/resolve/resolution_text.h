@@ -1,0 +1,34 @@
+#pragma once
+// A resolution in words: the sentence that says what a double-click runs,
+// and the chain as plain text for the clipboard and the console.
+#include <string>
+
+#include "resolve/resolution.h"
+
+namespace resolve {
+
+// 双击 .txt 文件时运行："C:\Windows\notepad.exe" "%1"（来自 用户选择）
+std::wstring WinnerSentence(const Resolution& resolution);
+
+// "(默认)" for a key's default value, the name itself otherwise.
+std::wstring ValueNameText(const std::wstring& valueName);
+
+// "是" or "否".
+std::wstring AppliesText(bool applies);
+
+// One step as one line of tab-separated fields: layer, key, value, data,
+// applies and why.
+std::wstring StepLine(const Step& step);
+
+// The platform's answer, one "name：value" line each, with a note on each
+// line where it differs from the engine's answer.
+std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform);
+
+// The problems, one line each, or a line saying there are none.
+std::wstring ProblemsText(const Resolution& resolution);
+
+// Everything: the winner sentence, the chain with a header line, the
+// problems and the platform's answer.
+std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform);
+
+}  // namespace resolve

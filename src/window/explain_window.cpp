@@ -1,0 +1,290 @@
+#include "window/explain_window.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "resolve/resolution_text.h"
+#include "res/resource_ids.h"
+#include "win32/clipboard.h"
+#include "window/placement.h"
+#include "window/texts.h"
+
+namespace ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BrisvaneExplainWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+enum ChildId : int {
+    kWinnerBox = 100,
+    kChainLabel,
+    kChainList,
+    kProblemsLabel,
+    kProblemsBox,
+    kPlatformLabel,
+    kPlatformBox
+};
+
+// The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
+constexpr int kChainColumnWidths[] = {110, 330, 90, 190, 40, 300};
+static_assert(std::size(kChainColumnWidths) == std::size(text::kChainColumns));
+
+// Sizes at 96 dpi.
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kLabelHeight = 16;
+constexpr int kWinnerHeight = 40;
+constexpr int kProblemsHeight = 64;
+constexpr int kPlatformHeight = 84;
+constexpr int kMinimumWidth = 480;
+constexpr int kMinimumHeight = 420;
+constexpr int kInitialWidth = 900;
+constexpr int kInitialHeight = 560;
+constexpr int kOwnerOffset = 40;
+
+int ScreenDpi() {
+    win32::WindowDc screen(nullptr);
+    return GetDeviceCaps(screen.get(), LOGPIXELSY);
+}
+
+win32::UniqueFont CreateUserInterfaceFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
+    return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+std::wstring WithFullStop(const std::wstring& extension) {
+    return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
+}
+
+bool SameExtension(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+bool ExplainWindow::RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(resource_id::kAppIcon));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    return WindowBase::RegisterWindowClass(instance, kClassName, windowClass);
+}
+
+ExplainWindow::~ExplainWindow() {
+    if (hwnd()) DestroyWindow(hwnd());
+}
+
+bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
+                           resolve::PlatformAnswer platform) {
+    if (!RegisterWindowClass(instance)) return false;
+    instance_ = instance;
+    resolution_ = std::move(resolution);
+    platform_ = std::move(platform);
+    dpi_ = ScreenDpi();
+    font_ = CreateUserInterfaceFont();
+
+    const std::wstring caption = text::ExplainCaption(resolution_.extension);
+    if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, InitialPlace(owner), owner, nullptr,
+                   instance) ||
+        !CreateControls())
+        return false;
+    FillChain();
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    LayOut(client.right, client.bottom);
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    SetFocus(chainList_.hwnd());
+    return true;
+}
+
+HWND ExplainWindow::CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id) {
+    HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    return child;
+}
+
+bool ExplainWindow::CreateControls() {
+    const DWORD readOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+    const DWORD label = SS_LEFT | SS_NOPREFIX;
+    winnerBox_ =
+        CreateChild(WC_EDITW, resolve::WinnerSentence(resolution_).c_str(), readOnlyText & ~WS_VSCROLL, 0, kWinnerBox);
+    chainLabel_ = CreateChild(WC_STATICW, text::kChainLabel, label, 0, kChainLabel);
+    chainList_ = win32::ListView(
+        CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                    WS_EX_CLIENTEDGE, kChainList));
+    problemsLabel_ = CreateChild(WC_STATICW, text::kProblemsLabel, label, 0, kProblemsLabel);
+    problemsBox_ =
+        CreateChild(WC_EDITW, resolve::ProblemsText(resolution_).c_str(), readOnlyText, WS_EX_CLIENTEDGE, kProblemsBox);
+    platformLabel_ = CreateChild(WC_STATICW, text::kPlatformLabel, label, 0, kPlatformLabel);
+    platformBox_ = CreateChild(WC_EDITW, resolve::PlatformText(resolution_, platform_).c_str(), readOnlyText,
+                               WS_EX_CLIENTEDGE, kPlatformBox);
+    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_) return false;
+
+    chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+    for (std::size_t column = 0; column < std::size(kChainColumnWidths); ++column)
+        chainList_.AddColumn(text::kChainColumns[column], Scaled(kChainColumnWidths[column]));
+    return true;
+}
+
+void ExplainWindow::FillChain() {
+    for (const resolve::Step& step : resolution_.steps) {
+        const int row = chainList_.AddRow(resolve::LayerName(step.layer));
+        if (row < 0) continue;
+        chainList_.SetSubItem(row, 1, step.key);
+        chainList_.SetSubItem(row, 2, resolve::ValueNameText(step.valueName));
+        chainList_.SetSubItem(row, 3, step.data);
+        chainList_.SetSubItem(row, 4, resolve::AppliesText(step.applies));
+        chainList_.SetSubItem(row, 5, step.why);
+    }
+}
+
+// From the top: the winner, the chain taking whatever height is left, the
+// problems and the platform's answer.
+void ExplainWindow::LayOut(int width, int height) {
+    const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
+    const int inner = std::max(0, width - 2 * margin);
+    int y = margin;
+    auto place = [&](HWND control, int controlHeight) {
+        MoveWindow(control, margin, y, inner, controlHeight, TRUE);
+        y += controlHeight;
+    };
+    place(winnerBox_, Scaled(kWinnerHeight));
+    y += gap;
+    place(chainLabel_, labelHeight);
+    const int below =
+        gap + labelHeight + Scaled(kProblemsHeight) + gap + labelHeight + Scaled(kPlatformHeight) + margin;
+    place(chainList_.hwnd(), std::max(Scaled(60), height - y - below));
+    y += gap;
+    place(problemsLabel_, labelHeight);
+    place(problemsBox_, Scaled(kProblemsHeight));
+    y += gap;
+    place(platformLabel_, labelHeight);
+    place(platformBox_, Scaled(kPlatformHeight));
+}
+
+// A little below and to the right of the window it was opened from, on the
+// same monitor and inside its work area.
+RECT ExplainWindow::InitialPlace(HWND owner) const {
+    RECT ownerPlace{};
+    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
+    const int offset = Scaled(kOwnerOffset);
+    const RECT place{ownerPlace.left + offset, ownerPlace.top + offset,
+                     ownerPlace.left + offset + Scaled(kInitialWidth),
+                     ownerPlace.top + offset + Scaled(kInitialHeight)};
+    return FitInside(place, WorkAreaFor(place));
+}
+
+void ExplainWindow::OnMinMaxInfo(MINMAXINFO& info) const {
+    info.ptMinTrackSize.x = Scaled(kMinimumWidth);
+    info.ptMinTrackSize.y = Scaled(kMinimumHeight);
+}
+
+// Steps that don't apply are drawn in the grey of disabled text.
+LRESULT ExplainWindow::OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (row < resolution_.steps.size() && !resolution_.steps[row].applies)
+                draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+std::wstring ExplainWindow::CopyText() const {
+    const int row = chainList_.SelectedRow();
+    if (row >= 0 && static_cast<std::size_t>(row) < resolution_.steps.size())
+        return resolve::StepLine(resolution_.steps[static_cast<std::size_t>(row)]);
+    return resolve::ChainText(resolution_, platform_);
+}
+
+void ExplainWindow::BringForward() {
+    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+    SetForegroundWindow(hwnd());
+    SetActiveWindow(hwnd());
+}
+
+bool ExplainWindow::PreTranslate(MSG& message) {
+    if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        DestroyWindow(hwnd());
+        return true;
+    }
+    // In a text box Ctrl+C copies what is selected there, as always.
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
+        message.hwnd == chainList_.hwnd()) {
+        win32::CopyTextToClipboard(hwnd(), CopyText());
+        return true;
+    }
+    return IsDialogMessageW(hwnd(), &message) != FALSE;
+}
+
+LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            LayOut(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_GETMINMAXINFO:
+            OnMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
+            return 0;
+        case WM_NOTIFY: {
+            auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            if (header.hwndFrom == chainList_.hwnd() && header.code == NM_CUSTOMDRAW)
+                return OnChainCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+            return 0;
+        }
+        default:
+            return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::wstring& extension,
+                                    const resolve::RegistryRoots& roots) {
+    ForgetClosed();
+    if (ExplainWindow* open = Find(extension)) {
+        open->BringForward();
+        return open;
+    }
+    auto window = std::make_unique<ExplainWindow>();
+    const std::wstring withStop = WithFullStop(extension);
+    if (!window->Create(instance, owner, resolve::Explain(withStop, roots), resolve::AskPlatform(withStop)))
+        return nullptr;
+    windows_.push_back(std::move(window));
+    return windows_.back().get();
+}
+
+ExplainWindow* ExplainWindows::Find(const std::wstring& extension) const {
+    const std::wstring withStop = WithFullStop(extension);
+    for (const auto& window : windows_)
+        if (window->hwnd() && SameExtension(window->extension(), withStop)) return window.get();
+    return nullptr;
+}
+
+bool ExplainWindows::PreTranslate(MSG& message) {
+    for (const auto& window : windows_)
+        if (window->hwnd() && window->PreTranslate(message)) return true;
+    return false;
+}
+
+int ExplainWindows::OpenCount() const {
+    return static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->hwnd(); }));
+}
+
+void ExplainWindows::ForgetClosed() {
+    std::erase_if(windows_, [](const auto& window) { return window->hwnd() == nullptr; });
+}
+
+}  // namespace ui

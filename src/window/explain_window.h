@@ -1,0 +1,86 @@
+#pragma once
+// 解析: one extension's resolution, laid out for reading. At the top, what a
+// double-click runs; below, every step Windows takes to get there, the steps
+// that don't apply greyed; then the problems and the platform's own answer.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resolve/resolution.h"
+#include "win32/controls.h"
+#include "win32/unique_handle.h"
+#include "win32/window_base.h"
+
+namespace ui {
+
+class ExplainWindow final : public win32::WindowBase {
+public:
+    ExplainWindow() = default;
+    ~ExplainWindow() override;
+
+    static bool RegisterWindowClass(HINSTANCE instance);
+
+    // Creates and shows the window, owned by the owner window, for one resolution.
+    bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform);
+
+    const std::wstring& extension() const { return resolution_.extension; }
+    // Restores the window if minimised and activates it.
+    void BringForward();
+
+    // Keys the window handles before any of its controls does: Esc closes
+    // it and Ctrl+C on the chain copies; Tab moves between its controls.
+    // True when the message was handled.
+    bool PreTranslate(MSG& message);
+
+    // What Ctrl+C puts on the clipboard: the selected step, or the whole chain.
+    std::wstring CopyText() const;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
+    bool CreateControls();
+    void FillChain();
+    void LayOut(int width, int height);
+    int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+    LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
+    void OnMinMaxInfo(MINMAXINFO& info) const;
+    RECT InitialPlace(HWND owner) const;
+
+    HINSTANCE instance_ = nullptr;
+    int dpi_ = 96;
+    win32::UniqueFont font_;
+    HWND winnerBox_ = nullptr;
+    HWND chainLabel_ = nullptr;
+    win32::ListView chainList_;
+    HWND problemsLabel_ = nullptr;
+    HWND problemsBox_ = nullptr;
+    HWND platformLabel_ = nullptr;
+    HWND platformBox_ = nullptr;
+    resolve::Resolution resolution_;
+    resolve::PlatformAnswer platform_;
+};
+
+// The open 解析 windows of one owner, one per extension. Windows the user
+// closed are forgotten the next time one is opened.
+class ExplainWindows {
+public:
+    // Opens the window for the extension, or brings the one already open
+    // forward. The resolution is read only when a new window opens.
+    ExplainWindow* Open(HINSTANCE instance, HWND owner, const std::wstring& extension,
+                        const resolve::RegistryRoots& roots);
+    // The open window for the extension, if any.
+    ExplainWindow* Find(const std::wstring& extension) const;
+    // Offers a message to each open window first; true when one handled it.
+    bool PreTranslate(MSG& message);
+    int OpenCount() const;
+
+private:
+    void ForgetClosed();
+    std::vector<std::unique_ptr<ExplainWindow>> windows_;
+};
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+// What list, show, check, explain and export print for fixture roots, in
+// full, including names that neither code page 936 nor 1252 can hold.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli.h"
+#include "cli/cli_roots.h"
+#include "export/utf8.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// ö and ß are outside code page 936, 文 outside 1252.
+const std::wstring kForeign = L".brvöß文";
+const std::wstring kNotepad = L"C:\\windows\\system32\\notepad.exe";
+const std::wstring kMissingProgram = L"C:\\Programme\\Prüfung\\prüf.exe";
+
+// A text type chosen by the user, a foreign name whose program is gone, and
+// an extension naming a class that is not registered.
+void AddGoldenTypes(CliRoots& fixture) {
+    fixture.AddMachineType(L".brvtxt", L"Brv.Text", L"Brv 文本文档", L"open", L"\"" + kNotepad + L"\" \"%1\"");
+    fixture.SetMachineClass(L".brvtxt", L"Content Type", L"text/plain");
+    fixture.SetMachineClass(L".brvtxt", L"PerceivedType", L"text");
+    fixture.SetMachineClass(L"Brv.Text\\DefaultIcon", L"", kNotepad + L",0");
+    fixture.SetUserChoice(L".brvtxt", L"Brv.Text", true);
+
+    fixture.AddMachineType(kForeign, L"Brv.Öffnen文", L"Prüfung 文档", L"öffnen",
+                           L"\"" + kMissingProgram + L"\" \"%1\"");
+    fixture.SetMachineClass(L"Brv.Öffnen文\\shell\\öffnen", L"", L"Öffnen(&O)");
+
+    fixture.SetMachineClass(L".brvgone", L"", L"Brv.Gone");
+}
+
+class GoldenTest : public testing::Test {
+protected:
+    void SetUp() override { AddGoldenTypes(fixture_); }
+    CliRun Run(const std::vector<std::wstring>& args) { return RunCommand(args, fixture_.roots()); }
+    CliRoots fixture_;
+};
+
+TEST_F(GoldenTest, ListGivesOneLinePerExtensionWithTypeNameClassAndProgram) {
+    const CliRun run = Run({L"list"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out,
+              L".brvgone\tBrv.Gone file\tBrv.Gone\t（无）\n"  // the shell's own name for an unknown class
+              L".brvtxt\tBrv 文本文档\tBrv.Text\t" +
+                  kNotepad + L"\n" + kForeign + L"\tPrüfung 文档\tBrv.Öffnen文\t" + kMissingProgram + L"\n");
+}
+
+TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
+    const CliRun run = Run({L"export", L"--format", L"json"});
+    ASSERT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    Json exported = Json::parse(exports::ToUtf8(run.out));
+    EXPECT_EQ(exported["format"], "brisvane-export");
+    EXPECT_EQ(exported["version"], 1);
+    for (const char* field : {"computer", "user"}) EXPECT_FALSE(exported[field].get<std::string>().empty()) << field;
+    EXPECT_EQ(exported["createdUtc"].get<std::string>().size(), 20u);  // 2025-03-01T08:30:00Z
+    const Json expected =
+        Json::parse(exports::ToUtf8(LR"([
+      {"extension": ".brvgone", "typeName": "Brv.Gone file", "class": "Brv.Gone", "contentType": "", "perceivedType": "",
+       "defaultIcon": "", "defaultVerb": "", "verbs": [],
+       "effective": {"progId": "", "source": "", "command": "", "executable": ""},
+       "problems": ["扩展名键指定的 ProgID “Brv.Gone” 没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。"]},
+      {"extension": ".brvtxt", "typeName": "Brv 文本文档", "class": "Brv.Text", "contentType": "text/plain",
+       "perceivedType": "text", "defaultIcon": "C:\\windows\\system32\\notepad.exe,0", "defaultVerb": "open",
+       "verbs": [{"verb": "open", "caption": "open", "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
+                  "source": "progid"}],
+       "effective": {"progId": "Brv.Text", "source": "user-choice",
+                     "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
+                     "executable": "C:\\windows\\system32\\notepad.exe"},
+       "problems": []},
+      {"extension": ".brvöß文", "typeName": "Prüfung 文档", "class": "Brv.Öffnen文", "contentType": "",
+       "perceivedType": "", "defaultIcon": "", "defaultVerb": "öffnen",
+       "verbs": [{"verb": "öffnen", "caption": "Öffnen", "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\"",
+                  "source": "progid"}],
+       "effective": {"progId": "Brv.Öffnen文", "source": "extension-key",
+                     "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\"",
+                     "executable": "C:\\Programme\\Prüfung\\prüf.exe"},
+       "problems": ["动词 “öffnen” 的命令要运行的程序 “C:\\Programme\\Prüfung\\prüf.exe” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。"]}
+    ])"));
+    EXPECT_EQ(exported["extensions"].dump(2), expected.dump(2));
+}
+
+TEST_F(GoldenTest, ShowGivesTheDetailsFieldsVerbsAndTheEffectiveHandler) {
+    const CliRun run = Run({L"show", L"brvtxt"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    const std::wstring head =
+        L"扩展名：.brvtxt\n类型：Brv 文本文档\n注册键值：Brv.Text\n上下文关联：text/plain\n默认图标：" + kNotepad +
+        L",0\n默认打开：（空）\n打开方式\t打开命令：\n  open\t\"" + kNotepad +
+        L"\" \"%1\"\n实际打开方式：\n  ProgID：Brv.Text（来自 用户选择）\n";
+    EXPECT_EQ(run.out.substr(0, head.size()), head);
+    EXPECT_NE(run.out.find(L"系统的回答：\n"), std::wstring::npos);
+}
+
+TEST_F(GoldenTest, CheckListsEveryProblemAndExitsOne) {
+    const CliRun run = Run({L"check"});
+    EXPECT_EQ(run.exitCode, cli::kExitFound);
+    EXPECT_EQ(run.out,
+              L".brvgone\tprogid-not-registered\t扩展名键指定的 ProgID “Brv.Gone” 没有注册"
+              L"（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。\n" +
+                  kForeign + L"\tprogram-missing\t动词 “öffnen” 的命令要运行的程序 “" + kMissingProgram +
+                  L"” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。\n"
+                  L"共 2 个扩展名有 2 个问题。\n");
+}
+
+TEST_F(GoldenTest, CheckWithoutProblemsSaysSoAndExitsZero) {
+    fixture_.DeleteMachineClass(L".brvgone");
+    fixture_.DeleteMachineClass(kForeign);
+    const CliRun run = Run({L"check"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk);
+    EXPECT_EQ(run.out, L"没有发现问题。\n");
+}
+
+TEST_F(GoldenTest, ExplainTextShowsTheWinnerTheChainAndTheProblems) {
+    const CliRun run = Run({L"explain", kForeign});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    const std::wstring head = L"解析 " + kForeign + L"\n双击 " + kForeign + L" 文件时运行：\"" + kMissingProgram +
+                              L"\" \"%1\"（来自 " + resolve::LayerName(resolve::Layer::ExtensionKey) + L"）\n";
+    EXPECT_EQ(run.out.substr(0, head.size()), head);
+    EXPECT_NE(run.out.find(L"HKEY_LOCAL_MACHINE\\Software\\Classes\\" + kForeign), std::wstring::npos) << run.out;
+    EXPECT_NE(run.out.find(L"  öffnen（Öffnen） [默认]"), std::wstring::npos) << run.out;
+    EXPECT_NE(run.out.find(kMissingProgram), std::wstring::npos);
+}
+
+TEST_F(GoldenTest, ExplainJsonGivesTheStepsInOrderWithTheirKeys) {
+    const CliRun run = Run({L"explain", L".brvtxt", L"--format", L"json"});
+    ASSERT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    const Json chain = Json::parse(exports::ToUtf8(run.out));
+    EXPECT_EQ(chain["extension"], ".brvtxt");
+    EXPECT_EQ(chain["effective"]["progId"], "Brv.Text");
+    EXPECT_EQ(chain["effective"]["source"], "user-choice");
+    ASSERT_FALSE(chain["steps"].empty());
+    EXPECT_EQ(chain["steps"][0]["layer"], "user-choice-latest");
+    bool sawUserChoice = false;
+    for (const Json& step : chain["steps"])
+        if (step["layer"] == "user-choice" && step["valueName"] == "ProgId") {
+            sawUserChoice = true;
+            EXPECT_EQ(step["data"], "Brv.Text");
+            EXPECT_TRUE(step["applies"].get<bool>());
+        }
+    EXPECT_TRUE(sawUserChoice) << run.out;
+    EXPECT_TRUE(chain["platform"].is_object());
+}
+
+}  // namespace

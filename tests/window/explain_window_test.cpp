@@ -1,0 +1,172 @@
+// The 解析 window as a user meets it: its caption, the winner in words, the
+// chain with the steps that don't apply greyed, the problems, and the keys
+// that close it and copy from it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resolve/resolution_text.h"
+#include "resolve/resolve_fixture.h"
+#include "support/window_fixture.h"
+#include "window/explain_window.h"
+
+namespace {
+
+std::wstring Text(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+class ExplainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A per-user choice of a ProgID whose program does not exist, over a
+        // machine-wide class default: some steps apply and some don't.
+        fixture_.MachineClass(L".brz", L"", L"brz.machine");
+        fixture_.MachineProgId(L"brz.machine", L"Machine BRZ", L"open", L"C:\\windows\\notepad.exe \"%1\"");
+        fixture_.UserProgId(L"brz.user", L"User BRZ", L"open", L"\"C:\\Nowhere\\brz.exe\" \"%1\"");
+        fixture_.FileExts(L".brz", L"UserChoice", L"ProgId", L"brz.user");
+        fixture_.FileExts(L".brz", L"UserChoice", L"Hash", L"abc=");
+    }
+
+    ui::ExplainWindow* Open(const std::wstring& extension) {
+        ui::ExplainWindow* opened = windows_.Open(GetModuleHandleW(nullptr), nullptr, extension, fixture_.roots());
+        Pump();
+        return opened;
+    }
+
+    // The program's pump: each open 解析 window sees its keys first.
+    void Pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (windows_.PreTranslate(message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
+    static void PressKeys(std::initializer_list<WORD> keys) {
+        std::vector<INPUT> inputs;
+        for (WORD key : keys) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            inputs.push_back({INPUT_KEYBOARD, {.ki = {*key, 0, KEYEVENTF_KEYUP, 0, 0}}});
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
+
+    ResolveFixture fixture_;
+    ui::ExplainWindows windows_;
+};
+
+TEST_F(ExplainWindowTest, ShowsTheWinnerTheChainAndTheProblems) {
+    ui::ExplainWindow* window = Open(L".brz");
+    ASSERT_NE(window, nullptr);
+    const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());
+    ASSERT_TRUE(expected.hasWinner);
+
+    EXPECT_EQ(Text(window->hwnd()), L"解析 .brz");
+    HWND winner = FindWindowExW(window->hwnd(), nullptr, WC_EDITW, nullptr);
+    EXPECT_EQ(Text(winner), L"双击 .brz 文件时运行：\"C:\\Nowhere\\brz.exe\" \"%1\"（来自 " +
+                                resolve::LayerName(expected.progIdSource) + L"）");
+
+    HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
+    ASSERT_EQ(WindowFixture::RowCount(chain), static_cast<int>(expected.steps.size()));
+    EXPECT_EQ(WindowFixture::Headers(chain),
+              (std::vector<std::wstring>{L"层级", L"键", L"值", L"数据", L"适用", L"说明"}));
+    for (std::size_t row = 0; row < expected.steps.size(); ++row) {
+        const resolve::Step& step = expected.steps[row];
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 0), resolve::LayerName(step.layer)) << row;
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 1), step.key) << row;
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 2), resolve::ValueNameText(step.valueName)) << row;
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 3), step.data) << row;
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 4), step.applies ? L"是" : L"否") << row;
+        EXPECT_EQ(WindowFixture::Cell(chain, r, 5), step.why) << row;
+    }
+
+    // The machine's class default is looked at but loses to the user's choice.
+    bool someApply = false, someDont = false;
+    for (const resolve::Step& step : expected.steps) (step.applies ? someApply : someDont) = true;
+    EXPECT_TRUE(someApply && someDont);
+
+    // The program the choice runs is missing, and the problems say so.
+    const std::wstring problems = Text(GetDlgItem(window->hwnd(), 104));
+    EXPECT_NE(problems.find(L"C:\\Nowhere\\brz.exe"), std::wstring::npos) << problems.size();
+}
+
+TEST_F(ExplainWindowTest, StepsThatDontApplyAreGreyed) {
+    ui::ExplainWindow* window = Open(L".brz");
+    ASSERT_NE(window, nullptr);
+    HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
+    const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());
+    UpdateWindow(chain);
+
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    auto rowHasGrey = [&](int row) {
+        RECT cell{};
+        ListView_GetItemRect(chain, row, &cell, LVIR_LABEL);
+        HDC dc = GetDC(chain);
+        bool found = false;
+        for (int x = cell.left; x < cell.right && !found; ++x)
+            for (int y = cell.top; y < cell.bottom && !found; ++y) found = GetPixel(dc, x, y) == grey;
+        ReleaseDC(chain, dc);
+        return found;
+    };
+    for (std::size_t row = 0; row < expected.steps.size(); ++row) {
+        // Only rows with a visible label can show their colour.
+        if (resolve::LayerName(expected.steps[row].layer).empty()) continue;
+        EXPECT_EQ(rowHasGrey(static_cast<int>(row)), !expected.steps[row].applies) << "row " << row;
+    }
+}
+
+TEST_F(ExplainWindowTest, OpeningAgainBringsTheSameWindowForward) {
+    ui::ExplainWindow* first = Open(L".brz");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Open(L"brz"), first);
+    EXPECT_EQ(Open(L".BRZ"), first);
+    EXPECT_EQ(windows_.OpenCount(), 1);
+    EXPECT_EQ(GetForegroundWindow(), first->hwnd());
+}
+
+TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses) {
+    ui::ExplainWindow* window = Open(L".brz");
+    ASSERT_NE(window, nullptr);
+    HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
+    const resolve::Resolution expected = resolve::Explain(L".brz", fixture_.roots());
+    SetForegroundWindow(window->hwnd());
+    SetFocus(chain);
+    Pump();
+
+    PressKeys({VK_CONTROL, 'C'});
+    Pump();
+    const std::wstring whole = ClipboardText();
+    EXPECT_EQ(whole, resolve::ChainText(expected, resolve::AskPlatform(L".brz")));
+    EXPECT_NE(whole.find(L"层级\t键\t值\t数据\t适用\t说明"), std::wstring::npos);
+
+    ListView_SetItemState(chain, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    PressKeys({VK_CONTROL, 'C'});
+    Pump();
+    EXPECT_EQ(ClipboardText(), resolve::StepLine(expected.steps[1]));
+
+    PressKeys({VK_ESCAPE});
+    Pump();
+    EXPECT_EQ(window->hwnd(), nullptr);
+    EXPECT_EQ(windows_.OpenCount(), 0);
+}
+
+}  // namespace
