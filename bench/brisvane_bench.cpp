@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "details/registration.h"
 #include "bare_reads.h"
 #include "bench_class_root.h"
 #include "bench_clock.h"
@@ -150,8 +151,11 @@ void MeasureDetails(BenchClassRoot& root) {
             }));
         }
         const std::wstring wide(c.row);
+        // A long verb list shows its first verbs and one row that counts the rest.
+        const int listed =
+            c.verbs > static_cast<int>(details::kMostVerbs) ? static_cast<int>(details::kMostVerbs) + 1 : c.verbs;
         const bool paneFilled = window.Text(control_id::kExtensionText) == L"." + wide &&
-                                WindowFixture::RowCount(window.VerbList()) == c.verbs;
+                                WindowFixture::RowCount(window.VerbList()) == listed;
         if (!paneFilled) {
             std::printf(
                 "details %d verbs: not measured, the pane does not show the clicked row on this build "

@@ -23,14 +23,32 @@ void ReadExtensionKey(const std::wstring& extension, Registration& registration)
     registration.contentType = registry::ReadValueText(typeKey.get(), std::wstring(L"content type"));
 }
 
+// How many subkeys a key has past the first ones, asked of the key itself
+// rather than counted one by one.
+std::size_t SubkeysAfter(HKEY key, DWORD listed) {
+    DWORD subkeys = 0;
+    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr) != ERROR_SUCCESS)
+        return 0;
+    return subkeys > listed ? subkeys - listed : 0;
+}
+
 // The default verb, then one row per subkey of the class key's shell key.
 void ReadVerbs(const std::wstring& classKey, Registration& registration) {
     registry::ClassKey shellKey;
     if (registry::OpenClassKey(classKey + L"\\shell", shellKey) != ERROR_SUCCESS) return;
     registration.defaultVerb = registry::ReadValueText(shellKey.get());
     for (DWORD index = 0;; ++index) {
+        if (index == kMostVerbs) {
+            registration.unlistedVerbs = SubkeysAfter(shellKey.get(), index);
+            break;
+        }
         const auto verb = registry::EnumSubkeyName(shellKey.get(), index);
         if (!verb) break;
+        if (verb->find(L'\0') != std::wstring::npos) {
+            registration.verbs.push_back({registry::MakeNulsVisible(*verb), {}});
+            continue;
+        }
         const std::wstring verbPath = classKey + L"\\shell\\" + *verb;
         std::wstring caption = DefaultTextOf(verbPath);
         if (caption.empty()) caption = *verb;

@@ -2,6 +2,7 @@
 // How one extension is registered in the class registry: what the details
 // pane shows of it, read through the ANSI entry points and nothing else.
 // Reading never writes and leaves no key open.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ struct Registration {
     std::wstring contentType;    // the extension key's "content type"
     std::wstring defaultIcon;    // the default value of the class key's DefaultIcon
     std::wstring defaultVerb;    // the default value of the class key's shell key
-    std::vector<VerbRow> verbs;  // every subkey of shell, in the order the registry lists them
+    std::vector<VerbRow> verbs;  // the subkeys of shell, in the order the registry lists them
+    // The verbs past kMostVerbs that are not listed; a shell key can hold, or
+    // link to, hundreds of thousands of keys, and one click must stay quick.
+    std::size_t unlistedVerbs = 0;
 };
+
+inline constexpr std::size_t kMostVerbs = 500;
 
 // Reads the registration of an extension key below HKEY_CLASSES_ROOT, named
 // with its full stop (".txt"). Whatever cannot be read is empty:
@@ -27,7 +33,10 @@ struct Registration {
 //   class key for the default icon and the verbs;
 // - a shell key that does not open gives no default verb and no verbs;
 // - the verbs end at the first subkey that cannot be enumerated, whatever
-//   the reason, as at the last one.
+//   the reason, as at the last one, or after kMostVerbs;
+// - a verb whose name holds a NUL is listed by its name, NUL made visible,
+//   and nothing of it is read: the ANSI entry points would open another key;
+// - a value larger than registry::kValueReadLimit is read only that far.
 Registration ReadRegistration(const std::wstring& extension);
 
 }  // namespace details

@@ -1,6 +1,8 @@
 #include "registry/class_registry.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "registry/ansi_text.h"
@@ -50,19 +52,18 @@ LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
     return status;
 }
 
-std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index) {
-    // One byte beyond each capacity, so that whatever the platform leaves in
-    // the temporaries ends in a NUL.
+std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status) {
     std::string name(kFixedTextLength + 1, '\0');
     std::string keyClass(kFixedTextLength + 1, '\0');
     DWORD nameCapacity = static_cast<DWORD>(kFixedTextLength);
     DWORD classCapacity = static_cast<DWORD>(kFixedTextLength);
     FILETIME lastWrite{};
-    const LONG status =
+    const LONG answer =
         RegEnumKeyExA(parent, index, name.data(), &nameCapacity, nullptr, keyClass.data(), &classCapacity, &lastWrite);
-    if (status != ERROR_SUCCESS) return std::nullopt;
-    name.pop_back();
-    return TrimAtNull(FromAnsi(name));
+    if (status) *status = answer;
+    if (answer != ERROR_SUCCESS) return std::nullopt;
+    // The length the platform reports, not the first NUL, ends the name.
+    return FromAnsi(std::string_view(name.data(), std::min<std::size_t>(nameCapacity, kFixedTextLength)));
 }
 
 KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }

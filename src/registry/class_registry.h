@@ -35,8 +35,11 @@ LONG OpenClassKey(const std::wstring& path, ClassKey& key);
 // The name of the index-th subkey of parent, through RegEnumKeyExA with name
 // and class capacities of 260 bytes each: a name or class that needs more
 // than 259 bytes in the ANSI code page gives nothing, as past the last
-// subkey, and so ends an enumeration.
-std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index);
+// subkey, and so ends an enumeration. A NUL inside a name is kept: the name
+// cut there would be another key's. Where status is given it receives the
+// platform's answer: ERROR_NO_MORE_ITEMS past the last subkey,
+// ERROR_MORE_DATA for a name or class too long, or why the call failed.
+std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status = nullptr);
 
 // How many keys this process has opened and closed through this layer.
 struct KeyCounts {

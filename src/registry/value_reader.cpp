@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "registry/ansi_text.h"
+#include "registry/bounded_value.h"
 
 namespace registry {
 
@@ -12,10 +13,31 @@ std::wstring TrimAtNull(std::wstring_view text) {
     return std::wstring(text.substr(0, text.find(L'\0')));
 }
 
+namespace {
+
+// The start of a value too large to read whole, as the ANSI read would give
+// it, and a note that says it was cut, unless a NUL ends its text before the
+// cut anyway.
+std::wstring ValueStartWithNote(HKEY key, const std::wstring& shellName, DWORD storedBytes) {
+    const auto start = ReadValueStart(key, shellName);
+    if (!start) return {};
+    std::wstring text = FromAnsi(ToAnsi(*start));
+    if (text.find(L'\0') != std::wstring::npos) return text;
+    return text + CutNote(storedBytes);
+}
+
+}  // namespace
+
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
     try {
         const std::string ansiName = valueName ? ToAnsi(*valueName) : std::string();
         const char* name = valueName ? ansiName.c_str() : nullptr;
+
+        // The size first, without reading the data: the ANSI size query
+        // alone reads and converts a value whole.
+        const std::wstring shellName = FromAnsi(ansiName);
+        if (const auto stored = StoredTextBytes(key, shellName); stored && *stored > kValueReadLimit)
+            return ValueStartWithNote(key, shellName, *stored);
 
         DWORD type = 0;
         DWORD size = 0;
@@ -33,6 +55,13 @@ RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::wstring MakeNulsVisible(std::wstring_view text) {
+    std::wstring visible(text);
+    for (wchar_t& unit : visible)
+        if (unit == L'\0') unit = kVisibleNul;
+    return visible;
 }
 
 std::wstring GetValueText(const RegValue& value) {

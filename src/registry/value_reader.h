@@ -15,10 +15,17 @@ using RegValue = std::optional<std::wstring>;
 // The text up to its first NUL, or the whole text when it has none.
 std::wstring TrimAtNull(std::wstring_view text);
 
+// How a NUL inside a key's name is shown: the symbol for NUL.
+inline constexpr wchar_t kVisibleNul = L'\u2400';
+// The text with every NUL shown as that symbol.
+std::wstring MakeNulsVisible(std::wstring_view text);
+
 // Reads one value of an open key in two calls, size then data. No value name
 // (nullopt) means the key's default value. No value for a missing value, a
 // value of a type other than REG_SZ and REG_EXPAND_SZ, or a failed read. A
 // text keeps whatever follows its data in the buffer, its terminator included.
+// A value larger than kValueReadLimit is read only that far, and its text
+// ends in a note that says so.
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName);
 
 // The text in a value holder cut at its first NUL, or the empty text when it

@@ -4,6 +4,7 @@
 
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
+#include "scan/icon_source_guard.h"
 #include "scan/shell_file_info.h"
 
 namespace scan {
@@ -11,17 +12,47 @@ namespace {
 
 constexpr double kProgressDivisor = 600.0;
 
-FoundExtension Describe(const std::wstring& name, LONG count) {
-    const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
-    const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
+// The longest the scan goes between two looks at the window's messages while
+// it passes over keys that are no extension: the user never waits much more
+// than this for a click or a close to be handled.
+constexpr ULONGLONG kSkipYieldMs = 20;
+
+// When the scan last handed over to the window. The tick count is read from
+// shared memory, without a call into the system, so it is read at every key.
+class YieldClock {
+public:
+    bool Due() const { return GetTickCount64() - last_ >= kSkipYieldMs; }
+    void Restart() { last_ = GetTickCount64(); }
+
+private:
+    ULONGLONG last_ = GetTickCount64();
+};
+
+FoundExtension Describe(const std::wstring& name, LONG count, IconSourceGuard& iconSources) {
     FoundExtension found;
     found.count = count;
+    if (name.find(L'\0') != std::wstring::npos) {
+        found.extension = registry::MakeNulsVisible(name.substr(1));
+        found.readable = false;
+        return found;
+    }
     found.extension = name.substr(1);
+    // A name whose icon file is not safe to read keeps its type name and no icon.
+    if (!iconSources.MayAskForIcon(name)) {
+        found.typeName = registry::TrimAtNull(QueryShellFileInfo(name, kTypeNameOnlyQuery).szTypeName);
+        return found;
+    }
+    const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
+    const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
     found.typeName = registry::TrimAtNull(smallInfo.szTypeName);
     found.smallIcon = {smallInfo.imageList, smallInfo.iIcon};
     found.largeIcon = {largeInfo.imageList, smallInfo.iIcon};
     return found;
 }
+
+// The end of the keys, and a name or class too long for the fixed buffers,
+// end a scan as designed; anything else stopped it before the end.
+bool IsDesignedEnd(LONG status) { return status == ERROR_NO_MORE_ITEMS || status == ERROR_MORE_DATA; }
 
 }  // namespace
 
@@ -36,14 +67,24 @@ int ProgressPercent(LONG count) {
 bool ScanExtensions(ScanTarget& target) {
     if (!target.ScanStarted()) return false;
     LONG typeCount = 0;
+    IconSourceGuard iconSources;
+    YieldClock clock;
+    LONG status = ERROR_SUCCESS;
     for (DWORD index = 0;; ++index) {
-        const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, index);
+        const auto name = registry::EnumSubkeyName(HKEY_CLASSES_ROOT, index, &status);
         if (!name) break;
-        if (name->empty() || name->front() != L'.') continue;
+        if (name->empty() || name->front() != L'.') {
+            if (clock.Due()) {
+                if (!target.KeepAnswering()) return false;
+                clock.Restart();
+            }
+            continue;
+        }
         ++typeCount;
-        if (!target.ExtensionFound(Describe(*name, typeCount))) return false;
+        if (!target.ExtensionFound(Describe(*name, typeCount, iconSources))) return false;
+        clock.Restart();
     }
-    return target.ScanFinished(typeCount);
+    return IsDesignedEnd(status) ? target.ScanFinished(typeCount) : target.ScanStopped(typeCount, status);
 }
 
 }  // namespace scan

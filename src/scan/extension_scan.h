@@ -20,6 +20,11 @@ struct FoundExtension {
     LONG count = 0;          // extensions found so far, this one included
     std::wstring extension;  // without its full stop
     std::wstring typeName;   // the shell's
+    // False for a name with a NUL inside, shown with the NUL made visible:
+    // the registry's ANSI entry points would read the key the name is cut
+    // to, and so another key's data, so neither the shell nor the details
+    // are asked about it.
+    bool readable = true;
     // The system image lists of both sizes share their indexes, so both
     // icons carry the index of the small-icon answer.
     ShellIcon smallIcon;
@@ -35,7 +40,13 @@ public:
     // Before the first subkey: an earlier scan's rows and images go.
     virtual bool ScanStarted() = 0;
     virtual bool ExtensionFound(const FoundExtension& found) = 0;
+    // While the scan passes over a long run of keys that are no extension,
+    // at least every few tens of milliseconds, so that the user never waits.
+    virtual bool KeepAnswering() = 0;
+    // The end of the keys, or a name too long for the fixed buffers.
     virtual bool ScanFinished(LONG count) = 0;
+    // Any other failure to enumerate, which stopped the scan before the end.
+    virtual bool ScanStopped(LONG count, LONG status) = 0;
 };
 
 // The progress for the count-th extension: count / 600 * 100, rounded half

@@ -1,6 +1,8 @@
 #pragma once
 // What the shell says about a file name's extension: its type name and its
-// icon in the system image lists. Only the name matters; no file is touched.
+// icon in the system image lists. The shell reads the icon file the name's
+// registration names, so the scan asks for icons only where that file has
+// passed the check in icon_source_guard.h.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -17,6 +19,10 @@ inline constexpr UINT kLargeIconQuery =
     SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES | SHGFI_SHELLICONSIZE;
 inline constexpr UINT kSmallIconQuery = kLargeIconQuery | SHGFI_SMALLICON;
 static_assert(kLargeIconQuery == 0x4614 && kSmallIconQuery == 0x4615);
+// The type name alone, for a name whose icon file is not safe to read:
+// without SHGFI_SYSICONINDEX the shell reads no icon file.
+inline constexpr UINT kTypeNameOnlyQuery = SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES;
+static_assert(kTypeNameOnlyQuery == 0x410);
 
 struct ShellFileInfo {
     HIMAGELIST imageList = nullptr;  // the shell's system image list; never destroyed

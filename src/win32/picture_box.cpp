@@ -79,4 +79,10 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultHandling(message, wParam, lParam);
 }
 
+PictureBox::LentImage::LentImage(HDC dc, HBITMAP image, HGDIOBJ standIn) : dc_(dc), image_(image) {
+    SelectObject(dc_, standIn);
+}
+
+PictureBox::LentImage::~LentImage() { SelectObject(dc_, image_); }
+
 }  // namespace win32

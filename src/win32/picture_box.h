@@ -28,6 +28,24 @@ public:
     // A copy of the persistent image.
     UniqueBitmap Picture() const;
     HBITMAP PersistentImage() const { return image_.get(); }
+
+    // The persistent image, out of the box's DC for as long as this lives. A
+    // bitmap may be selected into one DC at a time; one still selected can
+    // not be read into an image list, which then stores black at 16 bits per
+    // pixel.
+    class LentImage {
+    public:
+        LentImage(HDC dc, HBITMAP image, HGDIOBJ standIn);
+        ~LentImage();
+        LentImage(const LentImage&) = delete;
+        LentImage& operator=(const LentImage&) = delete;
+        HBITMAP get() const { return image_; }
+
+    private:
+        HDC dc_;
+        HBITMAP image_;
+    };
+    LentImage LendImage() { return LentImage(dc_.get(), image_.get(), originalBitmap_); }
     COLORREF PixelAt(int x, int y) const { return GetPixel(dc_.get(), x, y); }
 
 private:

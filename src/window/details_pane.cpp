@@ -84,6 +84,8 @@ void DetailsPane::ShowTypeDetails(const std::wstring& extension, const details::
     FitVerbColumns();
     win32::SetWindowTextIfChanged(defaultVerbBox_, registration.defaultVerb);
     for (const details::VerbRow& verb : registration.verbs) AddVerbRow(verb);
+    if (registration.unlistedVerbs > 0)
+        AddVerbRow({text::kMoreVerbsCaption, text::MoreVerbsText(registration.unlistedVerbs)});
     verbList_.DeleteRowsFrom(verbRowsFilled_);
     ShowIcons(images, imageKey);
     win32::SetWindowTextIfChanged(typeNameBox_, typeName);

@@ -40,8 +40,9 @@ public:
     void StartIconCapture();
     // Draws a scan's icons on the hidden boxes, whose pictures then go into the image lists.
     void CaptureIcons(const scan::ShellIcon& small, const scan::ShellIcon& large);
-    HBITMAP SmallCapture() const { return smallDrawing_.PersistentImage(); }
-    HBITMAP LargeCapture() const { return largeDrawing_.PersistentImage(); }
+    // The hidden boxes' pictures, lent to be stored while nothing draws on them.
+    win32::PictureBox::LentImage LendSmallCapture() { return smallDrawing_.LendImage(); }
+    win32::PictureBox::LentImage LendLargeCapture() { return largeDrawing_.LendImage(); }
     SIZE SmallIconSize() const { return smallDrawing_.Size(); }
     SIZE LargeIconSize() const { return largeDrawing_.Size(); }
 

@@ -17,6 +17,7 @@ public:
         std::wstring extension;
         std::wstring typeName;
         int image = -1;
+        bool readable = true;  // false for a name with a NUL inside: no details to read
     };
     struct Order {
         int column = 0;  // 0 the extension, 1 the type name

@@ -192,9 +192,12 @@ void MainWindow::OnDestroy() {
     if (quitOnClose_) PostQuitMessage(0);
 }
 
-// A click on a row shows that row; a click that hits no row shows again the
-// row recorded last.
-void MainWindow::OnRowChosen(int position) { ShowRowDetails(position); }
+// A click on a row shows that row; a click that hits no row shows nothing
+// new: the pane keeps what it shows, which after a rescan need not be the
+// row the scan added last.
+void MainWindow::OnRowChosen(int position) {
+    if (position >= 0) ShowRowDetails(position);
+}
 
 void MainWindow::ShowRowDetails(int row) {
     // While a scan runs the list is disabled, and nothing that slips through
@@ -258,8 +261,11 @@ void MainWindow::RunRowCommand(int command, const FileListRows::Row& row) {
 
 void MainWindow::ShowTypeDetails() {
     const std::wstring extension = L"." + shownRow_.extension;
-    details_.ShowTypeDetails(extension, details::ReadRegistration(extension), shownRow_.typeName, images_,
-                             ImageKeyOf(shownRow_.extension));
+    // A name with a NUL inside opens, through the ANSI entry points, the key
+    // it is cut to: its details are not read at all.
+    const details::Registration registration =
+        shownRow_.readable ? details::ReadRegistration(extension) : details::Registration{};
+    details_.ShowTypeDetails(extension, registration, shownRow_.typeName, images_, ImageKeyOf(shownRow_.extension));
 }
 
 }  // namespace ui

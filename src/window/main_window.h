@@ -82,7 +82,10 @@ private:
     void OnScanCommand();
     bool ScanStarted() override;
     bool ExtensionFound(const scan::FoundExtension& found) override;
+    bool KeepAnswering() override;
     bool ScanFinished(LONG count) override;
+    bool ScanStopped(LONG count, LONG status) override;
+    void EndScan(LONG count, const std::wstring& statusText);
     void SetBusyPointer(bool busy);
     void EnableScanCommand(bool enabled);
     bool YieldToMessages();

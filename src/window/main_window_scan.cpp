@@ -1,4 +1,5 @@
 // The window's side of the Start-scan command.
+#include "registry/error_text.h"
 #include "res/resource_ids.h"
 #include "win32/message_pump.h"
 #include "window/main_window.h"
@@ -47,22 +48,40 @@ bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
 
     details_.CaptureIcons(found.smallIcon, found.largeIcon);
     const std::wstring imageKey = ImageKeyOf(found.extension);
-    images_.Store(imageKey, details_.SmallCapture(), details_.LargeCapture());
-    shownRow_ = {found.extension, found.typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE)};
+    {
+        // A bitmap still selected into its box's DC cannot be read by the
+        // image list: at 16 bits per pixel every icon came out black.
+        const auto smallPicture = details_.LendSmallCapture();
+        const auto largePicture = details_.LendLargeCapture();
+        images_.Store(imageKey, smallPicture.get(), largePicture.get());
+    }
+    const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
+    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable};
     fileList_.AddRow(shownRow_);
     fileList_.SelectAndRevealLastRow();
-    fileList_.FitColumns(found.extension, found.typeName);
+    fileList_.FitColumns(found.extension, typeName);
     return YieldToMessages();
 }
 
+bool MainWindow::KeepAnswering() { return YieldToMessages(); }
+
 bool MainWindow::ScanFinished(LONG count) {
+    EndScan(count, text::FinishedText(count));
+    return YieldToMessages();
+}
+
+bool MainWindow::ScanStopped(LONG count, LONG status) {
+    EndScan(count, text::StoppedText(count, registry::ErrorReason(status)));
+    return YieldToMessages();
+}
+
+void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
     fileList_.SetCaption(text::FileFrameTotalText(count));
-    status_.SetText(text::FinishedText(count));
+    status_.SetText(statusText);
     status_.SetProgress(0);
     fileList_.SetEnabled(true);
     EnableScanCommand(true);
     SetBusyPointer(false);
-    return YieldToMessages();
 }
 
 void MainWindow::SetBusyPointer(bool busy) {

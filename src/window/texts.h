@@ -69,6 +69,19 @@ inline std::wstring FinishedText(LONG count) {
 
 // The status area when 查找 finds no extension or type name holding the text.
 inline std::wstring NotFoundText(const std::wstring& searched) { return L"找不到“" + searched + L"”"; }
+// The status area once a failure other than the end of the keys stopped a
+// scan after count extensions; the reason is the registry's, in words.
+inline std::wstring StoppedText(LONG count, const std::wstring& reason) {
+    return L"扫描未完成！读取注册表失败（" + reason + L"），此前共扫描到： " + std::to_wstring(count) +
+           L" 个文件类型注册 ！";
+}
+// The type name of a row whose name holds a NUL: nothing of it can be read.
+inline constexpr wchar_t kUnreadableName[] = L"无法读取：名称中含有空字符";
+// The last row of a verb list cut short: how many verbs it leaves out.
+inline constexpr wchar_t kMoreVerbsCaption[] = L"……";
+inline std::wstring MoreVerbsText(std::size_t count) {
+    return L"还有 " + std::to_wstring(count) + L" 个打开方式未列出";
+}
 
 // The design names its controls after their designer defaults. This table,
 // and nothing else, maps each of those names to the name the code uses and

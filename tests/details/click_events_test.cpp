@@ -80,7 +80,8 @@ TEST_F(ClickEventsTest, ARightClickShowsTheClickedRow) {
     ExpectPaneShowsRow(0);
 }
 
-TEST_F(ClickEventsTest, ClicksOffTheRowsShowTheLastRecordedExtensionWithOneFullStop) {
+// A click that hits no row shows nothing new: the pane keeps what it shows.
+TEST_F(ClickEventsTest, ClicksOffTheRowsLeaveThePaneAsItWas) {
     f.window.ClickRow(0);
     const Pane first = f.ReadPane();
     for (int click = 0; click < 3; ++click) {
@@ -93,9 +94,27 @@ TEST_F(ClickEventsTest, ClicksOffTheRowsShowTheLastRecordedExtensionWithOneFullS
     }
 }
 
-TEST_F(ClickEventsTest, AClickOffTheRowsAfterTheScanShowsTheLastExtensionScanned) {
+TEST_F(ClickEventsTest, AClickOffTheRowsAfterTheScanShowsNothing) {
     f.ClickEmptySpace();
-    ExpectPaneShowsRow(2);
+    EXPECT_EQ(f.ReadPane().extension, L"");
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 0);
+}
+
+// After a rescan in sorted order the scan has met another extension last
+// than the row the user looks at; a click off the rows still shows neither.
+TEST_F(ClickEventsTest, AClickOffTheRowsAfterASortedRescanKeepsTheRowShown) {
+    f.window.ClickFileListHeader(1);
+    f.window.ClickFileListHeader(1);  // by type name, descending: gamma, beta, alpha
+    f.Scan();
+    const HWND list = f.window.FileList();
+    ASSERT_EQ(WindowFixture::ColumnTexts(list, 0), (std::vector<std::wstring>{L"gamma", L"beta", L"alpha"}));
+    f.window.ClickRow(1);
+    ExpectPaneShowsRow(1);
+    f.ClickEmptySpace();
+    ExpectPaneShowsRow(1);
+    f.Scan();
+    f.ClickEmptySpace();
+    EXPECT_EQ(f.ReadPane().extension, L".beta");
 }
 
 TEST_F(ClickEventsTest, RowsOfTwoExtensionsNeverMix) {
@@ -207,6 +226,9 @@ TEST_F(ClickEventsTest, WithoutAnImageUnderTheKeyTheIconBoxesShowTheirBackground
     ASSERT_EQ(WindowFixture::RowCount(f.window.FileList()), 0);
     f.ClickEmptySpace();
     EXPECT_EQ(f.ReadPane().extension, L".alpha");
+    EXPECT_EQ(PixelsOf(window.largeIconPicture()), shown);
+    // Shown again, the extension recorded last finds no image under its key.
+    f.window.window().ShowRowDetails(-1);
     EXPECT_EQ(PixelsOf(window.largeIconPicture()), blank);
     const std::vector<COLORREF> smallShown = PixelsOf(window.smallIconPicture());
     EXPECT_EQ(smallShown, std::vector<COLORREF>(smallShown.size(), GetSysColor(COLOR_BTNFACE)));
@@ -214,12 +236,17 @@ TEST_F(ClickEventsTest, WithoutAnImageUnderTheKeyTheIconBoxesShowTheirBackground
 
 // Before any scan nothing has been recorded: the lone full stop is the
 // extension, and its key is looked up like any other.
-TEST(ClickBeforeAnyScan, ShowsTheLoneFullStop) {
+TEST(ClickBeforeAnyScan, ShowsNothing) {
     DetailsFixture f;
     f.root.SetDefault(L".", L"dotclass");
     f.root.SetDefault(L"dotclass\\DefaultIcon", L"dot.dll,0");
     const KeyBalance keys;
     f.ClickEmptySpace();
+    EXPECT_EQ(keys.Opened(), 0);
+    EXPECT_EQ(f.ReadPane().extension, L"");
+    // The details of the extension recorded last, asked for directly: the
+    // lone full stop, looked up like any other.
+    f.window.window().ShowRowDetails(-1);
     EXPECT_EQ(keys.Opened(), keys.Closed());
     const Pane pane = f.ReadPane();
     EXPECT_EQ(pane.extension, L".");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "details/registration.h"
+
 #include "details_fixture.h"
 #include "support/locale.h"
 
@@ -289,7 +291,9 @@ TEST_F(UnreadableKeyTest, ExtensionKeyThatDoesNotOpenIsItsOwnClassKey) {
     EXPECT_EQ(pane.verbs, (std::vector<Verb>{{L"own", L"own.exe"}}));
 }
 
-TEST(ManyVerbs, AThousandVerbsAreListedInEnumerationOrder) {
+// One click lists the first verbs in enumeration order and says how many
+// more there are, however many the shell key holds.
+TEST(ManyVerbs, AThousandVerbsShowTheFirstInEnumerationOrderAndACountOfTheRest) {
     DetailsFixture f;
     f.root.SetDefault(L".many", L"manyfile");
     std::vector<Verb> expected;
@@ -298,15 +302,17 @@ TEST(ManyVerbs, AThousandVerbsAreListedInEnumerationOrder) {
         swprintf(name, 16, L"verb%04d", verb);
         const std::wstring path = L"manyfile\\shell\\" + std::wstring(name);
         f.root.SetDefault(path + L"\\command", L"run.exe " + std::to_wstring(verb));
-        expected.emplace_back(name, L"run.exe " + std::to_wstring(verb));
+        if (expected.size() < details::kMostVerbs) expected.emplace_back(name, L"run.exe " + std::to_wstring(verb));
     }
+    expected.emplace_back(L"……", L"还有 " + std::to_wstring(1000 - details::kMostVerbs) + L" 个打开方式未列出");
     f.Scan();
     const KeyBalance keys;
     f.window.ClickRow(0);
     EXPECT_EQ(keys.Opened(), keys.Closed());
-    EXPECT_EQ(keys.Opened(), 1 + 1 + 2000);  // extension, shell, and each verb's command (DefaultIcon missing)
+    // The extension, shell, and each listed verb's key and command (DefaultIcon missing).
+    EXPECT_EQ(keys.Opened(), static_cast<long>(1 + 1 + 2 * details::kMostVerbs));
     EXPECT_EQ(f.ReadPane().verbs, expected);
-    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 1000);
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), static_cast<int>(details::kMostVerbs) + 1);
 }
 
 // A verb name that needs more than 259 bytes in the code page cannot be

@@ -1,5 +1,7 @@
 #include "reliability/pane_reading.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,8 +39,15 @@ model::Pane ReadPane(WindowFixture& window) {
 std::vector<std::string> CompareWithPane(const model::Pane& expected, const model::Pane& shown) {
     std::vector<std::string> differences;
     const auto compare = [&](const char* what, const std::wstring& want, const std::wstring& got) {
-        if (want != got)
-            differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got));
+        if (want == got) return;
+        // Long texts that differ inside: where, so that the cause can be seen.
+        std::size_t at = 0;
+        while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+        const std::size_t from = at < 8 ? 0 : at - 8;
+        differences.push_back(std::string(what) + ": expected " + Printable(want) + ", shown " + Printable(got) +
+                              "; first difference at " + std::to_string(at) + ": expected " +
+                              Printable(want.substr(std::min(from, want.size()), 24)) + ", shown " +
+                              Printable(got.substr(std::min(from, got.size()), 24)));
     };
     compare("extension box", expected.extension, shown.extension);
     compare("class-key box", expected.classKey, shown.classKey);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hostile/icon_files.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
 #include "resolve/resolution.h"
@@ -304,6 +305,38 @@ TEST(ReadOnly, HostileClassRootsAreLeftAsTheyWereAndNoFileIsTouched) {
     DeleteFileW((temp + L"\\before.reg").c_str());
     DeleteFileW((temp + L"\\after.reg").c_str());
     RemoveDirectoryW(temp.c_str());
+}
+
+// The new paths for hostile input: malformed and good icon files read
+// before the shell is asked, a value read only in part, a verb list cut
+// short. Nothing is written, and no file is touched, the icon files included.
+TEST(ReadOnly, HostileInputIsReadWithoutAWrite) {
+    icon_files::TemporaryFolder folder;
+    ClassRootFixture fixture;
+    const auto malformed = icon_files::MalformedIcons();
+    for (std::size_t n = 0; n < malformed.size(); ++n) {
+        const std::wstring number = std::to_wstring(n + 1);
+        fixture.AddExtension(L".bad" + number, L"bad" + number + L"file", L"Bad " + number);
+        fixture.SetDefault(L"bad" + number + L"file\\DefaultIcon",
+                           folder.Write(L"bad" + number + L".ico", malformed[n].bytes) + L",0");
+    }
+    fixture.AddExtension(L".good", L"goodfile", L"Good");
+    fixture.SetDefault(L"goodfile\\DefaultIcon",
+                       folder.Write(L"good.ico", icon_files::GoodIcon(32, 0xFF00FF00)) + L",0");
+    fixture.SetDefault(L".giant", std::wstring(300000, L'g'));
+    for (int verb = 0; verb < 600; ++verb) fixture.CreateKey(L"goodfile\\shell\\v" + std::to_wstring(1000 + verb));
+    const RegistrySnapshot fixtureBefore = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
+    {
+        FileActivity files;
+        {
+            WindowFixture window;
+            ScanAndShowEveryRow(window);
+            EXPECT_EQ(WindowFixture::RowCount(window.FileList()), static_cast<int>(malformed.size()) + 2);
+        }
+        files.ExpectNothingTouched();
+    }
+    const RegistrySnapshot fixtureAfter = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
+    EXPECT_TRUE(fixtureBefore == fixtureAfter) << FirstDifference(fixtureBefore, fixtureAfter);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "details/registration.h"
+#include "registry/bounded_value.h"
+#include "window/texts.h"
+
 namespace model {
 namespace {
 
@@ -71,6 +75,14 @@ std::wstring RegistrationModel::TextOf(const hostile::Value* value) const {
     // Whole UTF-16 units only: an odd last byte is dropped by the registry.
     std::wstring units(value->bytes.size() / 2, L'\0');
     std::memcpy(units.data(), value->bytes.data(), units.size() * 2);
+    // A value larger than the limit is read only that far, and says so
+    // unless a NUL ends its text first.
+    if (value->bytes.size() > registry::kValueReadLimit) {
+        const std::size_t reported = value->bytes.size();
+        units.resize(registry::kValueReadLimit / 2);
+        if (units.find(L'\0') == std::wstring::npos)
+            return Visible(units) + registry::CutNote(static_cast<DWORD>(reported));
+    }
     return Visible(units.substr(0, units.find(L'\0')));
 }
 
@@ -113,6 +125,11 @@ Pane RegistrationModel::PaneFor(const std::wstring& extension) const {
     if (const hostile::Key* shell = Open(typeKey + L"\\shell", pane.opens)) {
         pane.defaultVerb = TextOf(shell->FindValue(L""));
         for (const auto& child : shell->children) {
+            if (pane.verbs.size() == details::kMostVerbs) {
+                pane.verbs.push_back({ui::text::kMoreVerbsCaption,
+                                      ui::text::MoreVerbsText(shell->children.size() - details::kMostVerbs)});
+                break;
+            }
             if (AnsiBytes(child->name) > kMaxEnumeratedBytes || AnsiBytes(child->keyClass) > kMaxEnumeratedBytes) break;
             const std::wstring verb = Visible(child->name);
             Verb row;

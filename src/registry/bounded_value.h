@@ -1,0 +1,27 @@
+#pragma once
+// Reading at most the first part of a value. A class name or command line
+// can be as large as the registry allows, hundreds of megabytes; one click
+// on a row must never read, convert and show all of it.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace registry {
+
+// The most of one value a click reads, in bytes as stored: 64 Ki UTF-16
+// units, far more than any real class name, icon or command line holds.
+inline constexpr DWORD kValueReadLimit = 128 * 1024;
+
+// The stored size of a value of a text type, in bytes; nothing for a value
+// that is missing or of another type. Reads no data.
+std::optional<DWORD> StoredTextBytes(HKEY key, const std::wstring& valueName);
+
+// The first kValueReadLimit bytes of a value of a text type, as UTF-16
+// units; nothing when they cannot be read.
+std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueName);
+
+// What is shown after the start of a value that was cut.
+std::wstring CutNote(DWORD storedBytes);
+
+}  // namespace registry
