@@ -101,8 +101,9 @@ TEST_F(ClickEventsTest, AClickOffTheRowsAfterTheScanShowsNothing) {
 }
 
 // After a rescan in sorted order the scan has met another extension last
-// than the row the user looks at; a click off the rows still shows neither.
-TEST_F(ClickEventsTest, AClickOffTheRowsAfterASortedRescanKeepsTheRowShown) {
+// than the row the user looked at. The rescan empties the pane, and a click
+// off the rows shows neither of them.
+TEST_F(ClickEventsTest, AClickOffTheRowsAfterASortedRescanShowsNothingNew) {
     f.window.ClickFileListHeader(1);
     f.window.ClickFileListHeader(1);  // by type name, descending: gamma, beta, alpha
     f.Scan();
@@ -114,7 +115,8 @@ TEST_F(ClickEventsTest, AClickOffTheRowsAfterASortedRescanKeepsTheRowShown) {
     ExpectPaneShowsRow(1);
     f.Scan();
     f.ClickEmptySpace();
-    EXPECT_EQ(f.ReadPane().extension, L".beta");
+    EXPECT_EQ(f.ReadPane().extension, L"");
+    EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 0);
 }
 
 TEST_F(ClickEventsTest, RowsOfTwoExtensionsNeverMix) {
@@ -219,14 +221,15 @@ TEST_F(ClickEventsTest, WithoutAnImageUnderTheKeyTheIconBoxesShowTheirBackground
     const std::vector<COLORREF> blank(shown.size(), GetSysColor(COLOR_WINDOWTEXT));
     ASSERT_NE(shown, blank);
 
-    // A scan that finds nothing empties the image lists but leaves .alpha as
-    // the extension recorded last; showing it again finds no image.
+    // A scan that finds nothing empties the image lists and the pane, but
+    // leaves .alpha as the extension recorded last; a click off the rows
+    // shows nothing new, and showing it again finds no image.
     for (const wchar_t* extension : {L".alpha", L".beta", L".gamma"}) f.root.DeleteTree(extension);
     f.Scan();
     ASSERT_EQ(WindowFixture::RowCount(f.window.FileList()), 0);
     f.ClickEmptySpace();
-    EXPECT_EQ(f.ReadPane().extension, L".alpha");
-    EXPECT_EQ(PixelsOf(window.largeIconPicture()), shown);
+    EXPECT_EQ(f.ReadPane().extension, L"");
+    EXPECT_EQ(PixelsOf(window.largeIconPicture()), blank);
     // Shown again, the extension recorded last finds no image under its key.
     f.window.window().ShowRowDetails(-1);
     EXPECT_EQ(PixelsOf(window.largeIconPicture()), blank);

@@ -138,6 +138,19 @@ void WindowFixture::ClickRow(int row, bool rightButton) {
     Pump();
 }
 
+std::wstring WindowFixture::ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 void WindowFixture::DoubleClickRow(int row) {
     const HWND list = FileList();
     ListView_EnsureVisible(list, row, FALSE);

@@ -51,6 +51,8 @@ public:
     // it: the LVN_COLUMNCLICK notification that comctl32 sends its parent.
     // Returns when the window has handled it.
     void ClickFileListHeader(int column);
+    // The clipboard's text in its Unicode format, as a program pasting it gets it.
+    static std::wstring ClipboardText();
     // A real click through the input queue (SendInput) at a point of a window.
     // A right click's context menu, if one opens, is closed unanswered.
     static void RealClick(HWND target, POINT clientPoint, bool rightButton = false);

@@ -23,19 +23,6 @@ const std::wstring kLongCommand =
 
 const std::wstring kLongTypeName = L"WIDE DOCUMENT MMMM WWWW MMMM WWWW";
 
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 void PutOnClipboard(const std::wstring& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
@@ -171,7 +158,7 @@ TEST_F(CopyAndTipsTest, CtrlCCopiesTheSelectedRowOfEitherList) {
         // has question marks for the Chinese texts.
         const std::wstring shown =
             WindowFixture::Cell(c.list, c.row, 0) + L"\t" + WindowFixture::Cell(c.list, c.row, 1);
-        EXPECT_EQ(ClipboardText(), c.expected.empty() ? shown : c.expected);
+        EXPECT_EQ(WindowFixture::ClipboardText(), c.expected.empty() ? shown : c.expected);
     }
 }
 

@@ -15,19 +15,6 @@
 
 namespace {
 
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 std::wstring Caption(HWND window) {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);
@@ -174,14 +161,14 @@ TEST_F(ExplainOpenTest, TheContextMenuCopiesTheExtensionAndTheOpenCommand) {
     WindowFixture::AnswerNextMenu(2);
     WindowFixture::RealClick(list, MiddleOfRow(list, 1), true);
     RunProgramLoop(window_.window());
-    EXPECT_EQ(ClipboardText(), L".beta");
+    EXPECT_EQ(WindowFixture::ClipboardText(), L".beta");
     // A right-click shows the row's details first, as it always has.
     EXPECT_EQ(window_.Text(control_id::kExtensionText), L".beta");
 
     WindowFixture::AnswerNextMenu(3);
     WindowFixture::RealClick(list, MiddleOfRow(list, 2), true);
     RunProgramLoop(window_.window());
-    EXPECT_EQ(ClipboardText(), L"C:\\windows\\gamma.exe \"%1\"");
+    EXPECT_EQ(WindowFixture::ClipboardText(), L"C:\\windows\\gamma.exe \"%1\"");
     EXPECT_EQ(window_.window().explainWindows().OpenCount(), 0);
 }
 

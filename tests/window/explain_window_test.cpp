@@ -20,19 +20,6 @@ std::wstring Text(HWND window) {
     return text;
 }
 
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 class ExplainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,14 +141,14 @@ TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses)
 
     PressKeys({VK_CONTROL, 'C'});
     Pump();
-    const std::wstring whole = ClipboardText();
+    const std::wstring whole = WindowFixture::ClipboardText();
     EXPECT_EQ(whole, resolve::ChainText(expected, resolve::AskPlatform(L".brz")));
     EXPECT_NE(whole.find(L"层级\t键\t值\t数据\t适用\t说明"), std::wstring::npos);
 
     ListView_SetItemState(chain, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     PressKeys({VK_CONTROL, 'C'});
     Pump();
-    EXPECT_EQ(ClipboardText(), resolve::StepLine(expected.steps[1]));
+    EXPECT_EQ(WindowFixture::ClipboardText(), resolve::StepLine(expected.steps[1]));
 
     PressKeys({VK_ESCAPE});
     Pump();
