@@ -6,6 +6,7 @@
 #include "resolve/resolution_text.h"
 #include "res/resource_ids.h"
 #include "win32/clipboard.h"
+#include "win32/screen.h"
 #include "window/placement.h"
 #include "window/texts.h"
 
@@ -42,18 +43,6 @@ constexpr int kInitialWidth = 900;
 constexpr int kInitialHeight = 560;
 constexpr int kOwnerOffset = 40;
 
-int ScreenDpi() {
-    win32::WindowDc screen(nullptr);
-    return GetDeviceCaps(screen.get(), LOGPIXELSY);
-}
-
-win32::UniqueFont CreateUserInterfaceFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
-    return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
 std::wstring WithFullStop(const std::wstring& extension) {
     return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
 }
@@ -85,8 +74,8 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
     instance_ = instance;
     resolution_ = std::move(resolution);
     platform_ = std::move(platform);
-    dpi_ = ScreenDpi();
-    font_ = CreateUserInterfaceFont();
+    dpi_ = win32::ScreenDpi();
+    font_ = win32::CreateUserInterfaceFont();
 
     const std::wstring caption = text::ExplainCaption(resolution_.extension);
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, InitialPlace(owner), owner, nullptr,

@@ -5,6 +5,7 @@
 #include "details/registration.h"
 #include "res/resource_ids.h"
 #include "win32/clipboard.h"
+#include "win32/screen.h"
 #include "win32/message_pump.h"
 #include "window/layout.h"
 #include "window/placement.h"
@@ -16,18 +17,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"BrisvaneMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
-
-int ScreenDpi() {
-    win32::WindowDc screen(nullptr);
-    return GetDeviceCaps(screen.get(), LOGPIXELSY);
-}
-
-win32::UniqueFont CreateUserInterfaceFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
-    return win32::UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
 
 // The menu bar: 菜单 with 开始扫描, then after a separator 查找….
 HMENU CreateMenuBar() {
@@ -73,8 +62,8 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     quitOnClose_ = quitOnClose;
     instance_ = instance;
     shortcuts_ = CreateShortcuts();
-    font_ = CreateUserInterfaceFont();
-    factory_ = ChildFactory{nullptr, instance, font_.get(), ScreenDpi()};
+    font_ = win32::CreateUserInterfaceFont();
+    factory_ = ChildFactory{nullptr, instance, font_.get(), win32::ScreenDpi()};
 
     // The design fixes the client area; the frame goes around it. Where the
     // window would not fit the monitor's work area (a high DPI, a small
