@@ -219,7 +219,9 @@ bool MainWindow::OnContextMenu(int position, POINT screen) {
     const FileListRows::Row* chosen = scanning_ ? nullptr : fileList_.RowAt(position);
     if (!chosen) return false;
     const FileListRows::Row row = *chosen;
-    const bool hasCommand = !resolve::Explain(L"." + row.extension, roots_).command.empty();
+    // Resolved once: it greys 复制打开命令 and is what that command copies.
+    const std::wstring openCommand = resolve::Explain(L"." + row.extension, roots_).command;
+    const bool hasCommand = !openCommand.empty();
     win32::UniqueMenu menu(CreatePopupMenu());
     if (!menu) return false;
     AppendMenuW(menu.get(), MF_STRING, control_id::kExplainCommand, text::kExplainCommand);
@@ -229,11 +231,11 @@ bool MainWindow::OnContextMenu(int position, POINT screen) {
     SetMenuDefaultItem(menu.get(), control_id::kExplainCommand, FALSE);
     const int command = static_cast<int>(
         TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, hwnd(), nullptr));
-    RunRowCommand(command, row);
+    RunRowCommand(command, row, openCommand);
     return true;
 }
 
-void MainWindow::RunRowCommand(int command, const FileListRows::Row& row) {
+void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand) {
     const std::wstring extension = L"." + row.extension;
     switch (command) {
         case control_id::kExplainCommand:
@@ -243,7 +245,7 @@ void MainWindow::RunRowCommand(int command, const FileListRows::Row& row) {
             win32::CopyTextToClipboard(hwnd(), extension);
             break;
         case control_id::kCopyOpenCommandCommand:
-            win32::CopyTextToClipboard(hwnd(), resolve::Explain(extension, roots_).command);
+            win32::CopyTextToClipboard(hwnd(), openCommand);
             break;
     }
 }

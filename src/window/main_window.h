@@ -101,7 +101,7 @@ private:
     // 解析 and the row's context menu.
     void OnRowOpened(int position) override;
     bool OnContextMenu(int position, POINT screen) override;
-    void RunRowCommand(int command, const FileListRows::Row& row);
+    void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand);
     void ShowTypeDetails();
 
     ChildFactory factory_;
