@@ -18,19 +18,55 @@ std::wstring Padded(int number, int digits) {
 // extension order. 7919 is prime and so coprime with 100000.
 int Scrambled(int number) { return static_cast<int>((static_cast<long long>(number) * 7919 + 12345) % 100000); }
 
+std::wstring RootPathOf(DWORD processId) { return L"Software\\Brisvane-bench\\" + std::to_wstring(processId); }
+
+HKEY CreateKey(HKEY parent, const std::wstring& name) {
+    HKEY key = nullptr;
+    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+          "creating a benchmark key");
+    return key;
+}
+
+// A text value; a null name is the key's default value.
+void SetText(HKEY key, const wchar_t* name, const std::wstring& value) {
+    Check(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+          "writing a benchmark value");
+}
+
+void SetDefault(HKEY key, const std::wstring& value) { SetText(key, nullptr, value); }
+
 }  // namespace
 
-BenchClassRoot::BenchClassRoot() {
-    path_ = L"Software\\Brisvane-bench\\" + std::to_wstring(GetCurrentProcessId());
+void bench::AddNumberedExtensionKeys(HKEY root, int first, int last) {
+    for (int number = first; number < last; ++number) {
+        const std::wstring digits = Padded(number, 5);
+        const std::wstring className = L"bvfile." + digits;
+        HKEY extension = CreateKey(root, L".bv" + digits);
+        SetDefault(extension, className);
+        RegCloseKey(extension);
+        HKEY classKey = CreateKey(root, className);
+        SetDefault(classKey, L"Bench 文档 " + Padded(Scrambled(number), 5));
+        RegCloseKey(classKey);
+    }
+}
+
+BenchClassRoot::BenchClassRoot() : path_(RootPathOf(GetCurrentProcessId())) {
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     Check(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr),
           "creating the benchmark root");
     Check(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), "remapping HKEY_CLASSES_ROOT");
 }
 
+BenchClassRoot::BenchClassRoot(DWORD ownerProcessId) : path_(RootPathOf(ownerProcessId)), owned_(false) {
+    Check(RegOpenKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &root_), "opening the benchmark root");
+    Check(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), "remapping HKEY_CLASSES_ROOT");
+}
+
 BenchClassRoot::~BenchClassRoot() {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegCloseKey(root_);
+    if (!owned_) return;
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     // Leaves no empty parent behind once the last benchmark is done.
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Brisvane-bench");
@@ -38,51 +74,25 @@ BenchClassRoot::~BenchClassRoot() {
 
 void BenchClassRoot::Empty() { Check(RegDeleteTreeW(root_, nullptr), "emptying the benchmark root"); }
 
-HKEY BenchClassRoot::Create(HKEY parent, const std::wstring& name) {
-    HKEY key = nullptr;
-    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-          "creating a benchmark key");
-    return key;
-}
-
-void BenchClassRoot::SetValue(HKEY key, const wchar_t* name, const std::wstring& value) {
-    Check(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-          "writing a benchmark value");
-}
-
-void BenchClassRoot::SetDefault(HKEY key, const std::wstring& value) { SetValue(key, nullptr, value); }
-
-void BenchClassRoot::AddNumberedExtensions(int first, int last) {
-    for (int number = first; number < last; ++number) {
-        const std::wstring digits = Padded(number, 5);
-        const std::wstring className = L"bvfile." + digits;
-        HKEY extension = Create(root_, L".bv" + digits);
-        SetDefault(extension, className);
-        RegCloseKey(extension);
-        HKEY classKey = Create(root_, className);
-        SetDefault(classKey, L"Bench 文档 " + Padded(Scrambled(number), 5));
-        RegCloseKey(classKey);
-    }
-}
+void BenchClassRoot::AddNumberedExtensions(int first, int last) { bench::AddNumberedExtensionKeys(root_, first, last); }
 
 void BenchClassRoot::AddExtensionWithVerbs(const std::wstring& extension, const std::wstring& className, int verbs) {
-    HKEY extensionKey = Create(root_, extension);
+    HKEY extensionKey = CreateKey(root_, extension);
     SetDefault(extensionKey, className);
-    SetValue(extensionKey, L"Content Type", L"application/x-brisvane-bench");
+    SetText(extensionKey, L"Content Type", L"application/x-brisvane-bench");
     RegCloseKey(extensionKey);
 
-    HKEY classKey = Create(root_, className);
+    HKEY classKey = CreateKey(root_, className);
     SetDefault(classKey, L"Bench 文档 with verbs");
-    HKEY icon = Create(classKey, L"DefaultIcon");
+    HKEY icon = CreateKey(classKey, L"DefaultIcon");
     SetDefault(icon, L"%SystemRoot%\\system32\\shell32.dll,3");
     RegCloseKey(icon);
-    HKEY shell = Create(classKey, L"shell");
+    HKEY shell = CreateKey(classKey, L"shell");
     SetDefault(shell, L"verb0000");
     for (int number = 0; number < verbs; ++number) {
-        HKEY verb = Create(shell, L"verb" + Padded(number, 4));
+        HKEY verb = CreateKey(shell, L"verb" + Padded(number, 4));
         SetDefault(verb, L"动作 " + Padded(number, 4));
-        HKEY command = Create(verb, L"command");
+        HKEY command = CreateKey(verb, L"command");
         SetDefault(command, L"\"C:\\Program Files\\Bench\\bench.exe\" /verb " + Padded(number, 4) + L" \"%1\"");
         RegCloseKey(command);
         RegCloseKey(verb);

@@ -34,18 +34,26 @@ inline double Median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kKiB = 1024.0;
+
 struct MemoryFigures {
     double workingSetMiB = 0.0;
     double peakWorkingSetMiB = 0.0;
+    double workingSetBytes = 0.0;
+    double peakWorkingSetBytes = 0.0;
 };
 
-inline MemoryFigures ProcessMemory() {
+// A process's working set now and at its peak so far. Under Wine these are
+// the Linux resident set and its high-water mark (VmRSS and VmHWM), of
+// another process too, through the process handle.
+inline MemoryFigures ProcessMemory(HANDLE process = GetCurrentProcess()) {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return {};
-    constexpr double kMiB = 1024.0 * 1024.0;
-    return {static_cast<double>(counters.WorkingSetSize) / kMiB,
-            static_cast<double>(counters.PeakWorkingSetSize) / kMiB};
+    if (!GetProcessMemoryInfo(process, &counters, sizeof counters)) return {};
+    const auto workingSet = static_cast<double>(counters.WorkingSetSize);
+    const auto peak = static_cast<double>(counters.PeakWorkingSetSize);
+    return {workingSet / kMiB, peak / kMiB, workingSet, peak};
 }
 
 }  // namespace bench
