@@ -16,8 +16,11 @@ namespace {
 constexpr DWORD kEndPollMs = 20;
 constexpr UINT kRowCountTimeoutMs = 2000;
 
+// The list is disabled while the scan runs. Whether it is enabled is the
+// system's to say, without a message to the program, so the status text is
+// asked for, by messages the busy program would have to answer, only once it is.
 bool ShowsEndTexts(const outside::WindowParts& parts, HWND list) {
-    return parts.StatusPanel(2).rfind(L"扫描完毕", 0) == 0 && IsWindowEnabled(list);
+    return IsWindowEnabled(list) && parts.StatusPanel(2).rfind(L"扫描完毕", 0) == 0;
 }
 
 // The list's rows area on screen: its client area below the column header.
