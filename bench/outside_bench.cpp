@@ -39,7 +39,7 @@ constexpr auto kScanLimit = std::chrono::seconds(900);
 
 struct Options {
     int extensions = 10000;
-    int lookEveryMs = 250;
+    int lookEveryMs = 100;
     bool bareLoop = false;  // set in the child that runs the bare loop
 };
 
@@ -129,8 +129,11 @@ void PrintLooks(const bench::OutsideScanWatch& w, int extensions, int lookEveryM
         "(%d before the first row, %d unanswered), target never blank: %s\n",
         extensions, w.looks, lookEveryMs, w.blank.size(), w.looksWithRows, w.looksBeforeFirstRow, w.unansweredLooks,
         bench::Verdict(looksWork && w.ended && w.blank.empty() && w.looksWithRows > 0));
-    for (std::size_t index = 0; index < w.blank.size() && index < 5; ++index)
-        std::printf("  blank at %.0f ms with %d rows\n", w.blank[index].atMs, w.blank[index].rows);
+    for (std::size_t index = 0; index < w.blank.size() && index < 5; ++index) {
+        const bench::BlankLook& blank = w.blank[index];
+        std::printf("  blank at %.0f ms with %d rows; a second look %.1f ms later: %s\n", blank.atMs, blank.rows,
+                    blank.againAfterMs, blank.blankAgain ? "still blank" : "rows shown");
+    }
 }
 
 void PrintMemory(const ProgramFigures& p, int extensions) {

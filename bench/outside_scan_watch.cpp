@@ -49,7 +49,11 @@ void Look(const outside::RemoteListView& list, double atMs, OutsideScanWatch& wa
         return;
     }
     ++watch.looksWithRows;
-    if (ScreenAreaIsOneColour(RowsAreaOnScreen(list))) watch.blank.push_back({atMs, static_cast<int>(rows)});
+    const RECT area = RowsAreaOnScreen(list);
+    const double seen = NowMs();
+    if (!ScreenAreaIsOneColour(area)) return;
+    const bool blankAgain = ScreenAreaIsOneColour(area);
+    watch.blank.push_back({atMs, static_cast<int>(rows), NowMs() - seen, blankAgain});
 }
 
 // Opens the menu and returns where its first command, 开始扫描, is on screen.

@@ -13,6 +13,10 @@ namespace bench {
 struct BlankLook {
     double atMs = 0;  // since the click on the command
     int rows = 0;     // the rows the list held
+    // A second look right after: a list caught between erasing its rows and
+    // drawing them again flashes blank, one left blank stays so.
+    double againAfterMs = 0;
+    bool blankAgain = false;
 };
 
 struct OutsideScanWatch {
