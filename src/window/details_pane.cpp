@@ -40,7 +40,10 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     const int width = factory.Pixels(kVerbColumnWidth);
     verbList_.AddColumn(text::kVerbColumn, width);
     verbList_.AddColumn(text::kCommandColumn, width);
-    if (verbList_.hwnd()) verbTips_.Attach(verbList_.hwnd(), factory.instance);
+    if (verbSubclass_.Attach(verbList_.hwnd())) {
+        verbTips_.Attach(verbSubclass_, verbList_.hwnd(), factory.instance);
+        verbPaint_.Attach(verbSubclass_);
+    }
 
     factory.CreateLabel(text::kDefaultVerbLabel, control_id::kDefaultVerbLabel, in(kDefaultVerbLabel));
     factory.CreateLabel(text::kTypeLabel, control_id::kTypeLabel, in(kTypeLabel));
