@@ -31,6 +31,11 @@ bool BufferedPaint::OnControlMessage(HWND control, UINT message, WPARAM wParam, 
 }
 
 void BufferedPaint::Paint(HWND control) {
+    // What waits to be painted, before BeginPaint takes it: often two rows
+    // far apart, such as the row selected before and the row selected now,
+    // whose bounding rectangle would hold every row between them.
+    UniqueRegion waiting(CreateRectRgn(0, 0, 0, 0));
+    if (waiting && GetUpdateRgn(control, waiting.get(), FALSE) == ERROR) waiting.reset();
     PAINTSTRUCT paint{};
     const HDC screen = BeginPaint(control, &paint);
     if (!screen) return;
@@ -51,7 +56,8 @@ void BufferedPaint::Paint(HWND control) {
         ExcludeClipRect(screen, headerPlace.left, headerPlace.top, headerPlace.right, headerPlace.bottom);
     }
     const RECT& part = paint.rcPaint;
-    SelectClipRgn(canvas, nullptr);
+    // The list draws only the rows that meet the region.
+    SelectClipRgn(canvas, waiting.get());
     IntersectClipRect(canvas, part.left, part.top, part.right, part.bottom);
     subclass_->CallControl(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas), PRF_CLIENT | PRF_ERASEBKGND);
     BitBlt(screen, part.left, part.top, part.right - part.left, part.bottom - part.top, canvas, part.left, part.top,

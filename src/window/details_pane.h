@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "details/registration.h"
@@ -88,6 +89,8 @@ private:
     win32::PictureBox largeIcon_, smallIcon_;        // what the user sees
     win32::PictureBox largeDrawing_, smallDrawing_;  // hidden: icons are drawn here on their way
     DrawnIcon smallDrawn_, largeDrawn_;
+    // The stored images the shown boxes hold, until the next Clear.
+    std::optional<int> smallIconImage_, largeIconImage_;
 };
 
 }  // namespace ui
