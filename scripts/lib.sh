@@ -74,3 +74,48 @@ brisvane_hold_services() {
   wine "$probe" /stay >/dev/null 2>&1 </dev/null &
   wine "$probe" >/dev/null 2>&1 </dev/null || true
 }
+
+# ctest 3.25 now and then never sees that tests have ended: their processes
+# are gone, or left unreaped, and ctest waits in epoll for ever. Seen on this
+# kind of machine under load, 2 runs in 11. brisvane_guarded_ctest LOG ARGS...
+# runs ctest with its output shown and kept in LOG; when ctest has run no test
+# for two minutes without ending, it is stopped and the call returns
+# BRISVANE_CTEST_STALLED. Otherwise it returns ctest's own status.
+BRISVANE_CTEST_STALLED=86
+brisvane_guarded_ctest() {
+  local log="$1" idle=0
+  shift
+  ctest "$@" >"$log" 2>&1 &
+  local ctest_pid=$!
+  tail -n +1 -f --pid="$ctest_pid" "$log" &
+  local tail_pid=$!
+  while kill -0 "$ctest_pid" 2>/dev/null; do
+    sleep 5
+    # A test running is a live child; an ended one left unreaped is a zombie.
+    if ps --ppid "$ctest_pid" -o stat= 2>/dev/null | grep -qv '^Z'; then idle=0; else idle=$((idle + 5)); fi
+    if [ "$idle" -ge 120 ]; then
+      echo "ctest has run no test for two minutes and has not ended: stopping it."
+      kill "$ctest_pid" 2>/dev/null
+      wait "$ctest_pid" 2>/dev/null
+      wait "$tail_pid" 2>/dev/null
+      return "$BRISVANE_CTEST_STALLED"
+    fi
+  done
+  wait "$ctest_pid"
+  local status=$?
+  wait "$tail_pid" 2>/dev/null
+  return "$status"
+}
+
+# The numbers of the tests a ctest log shows started but not ended, as a
+# comma-separated list.
+brisvane_unfinished_tests() {
+  awk '/^ *Start +[0-9]+:/ { n = $2; sub(":", "", n); started[n] = 1 }
+       /Test +#[0-9]+:/ { n = $0; sub(/.*Test +#/, "", n); sub(/:.*/, "", n); ended[n] = 1 }
+       END { for (n in started) if (!(n in ended)) list = list (list == "" ? "" : ",") n; print list }' "$1"
+}
+
+# Whether a ctest log reports a test that failed.
+brisvane_reported_failures() {
+  grep -Eq '\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run| Not Run ' "$1"
+}

@@ -28,7 +28,24 @@ private:
     ULONGLONG last_ = GetTickCount64();
 };
 
-FoundExtension Describe(const std::wstring& name, LONG count, IconSourceGuard& iconSources) {
+// The shell's two system image lists share their indexes, and are the same
+// two lists all along, so one query per extension answers for both icons:
+// the small one, whose answer names the small list, the index and the type
+// name. The large list is asked for once, with the first extension that has
+// an icon.
+class SystemImageLists {
+public:
+    HIMAGELIST Large(const std::wstring& name) {
+        if (!large_) large_ = QueryShellFileInfo(name, kLargeIconQuery).imageList;
+        return large_;
+    }
+
+private:
+    HIMAGELIST large_ = nullptr;
+};
+
+FoundExtension Describe(const std::wstring& name, LONG count, IconSourceGuard& iconSources,
+                        SystemImageLists& imageLists) {
     FoundExtension found;
     found.count = count;
     if (name.find(L'\0') != std::wstring::npos) {
@@ -42,11 +59,11 @@ FoundExtension Describe(const std::wstring& name, LONG count, IconSourceGuard& i
         found.typeName = registry::TrimAtNull(QueryShellFileInfo(name, kTypeNameOnlyQuery).szTypeName);
         return found;
     }
-    const ShellFileInfo largeInfo = QueryShellFileInfo(name, kLargeIconQuery);
     const ShellFileInfo smallInfo = QueryShellFileInfo(name, kSmallIconQuery);
     found.typeName = registry::TrimAtNull(smallInfo.szTypeName);
     found.smallIcon = {smallInfo.imageList, smallInfo.iIcon};
-    found.largeIcon = {largeInfo.imageList, smallInfo.iIcon};
+    // A query the shell refused answers for neither size.
+    if (smallInfo.imageList) found.largeIcon = {imageLists.Large(name), smallInfo.iIcon};
     return found;
 }
 
@@ -68,6 +85,7 @@ bool ScanExtensions(ScanTarget& target) {
     if (!target.ScanStarted()) return false;
     LONG typeCount = 0;
     IconSourceGuard iconSources;
+    SystemImageLists imageLists;
     YieldClock clock;
     LONG status = ERROR_SUCCESS;
     for (DWORD index = 0;; ++index) {
@@ -81,7 +99,7 @@ bool ScanExtensions(ScanTarget& target) {
             continue;
         }
         ++typeCount;
-        if (!target.ExtensionFound(Describe(*name, typeCount, iconSources))) return false;
+        if (!target.ExtensionFound(Describe(*name, typeCount, iconSources, imageLists))) return false;
         clock.Restart();
     }
     return IsDesignedEnd(status) ? target.ScanFinished(typeCount) : target.ScanStopped(typeCount, status);

@@ -9,7 +9,6 @@
 namespace win32 {
 namespace {
 
-constexpr UINT_PTR kWatchId = 0x7469;  // "ti"
 // The list leaves this much room around a cell's text, in pixels.
 constexpr int kTextPadding = 12;
 
@@ -24,7 +23,7 @@ TTTOOLINFOW ToolOf(HWND list, wchar_t* text) {
 
 }  // namespace
 
-bool CellTips::Attach(HWND list, HINSTANCE instance) {
+bool CellTips::Attach(ControlSubclass& subclass, HWND list, HINSTANCE instance) {
     list_ = list;
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
@@ -35,22 +34,22 @@ bool CellTips::Attach(HWND list, HINSTANCE instance) {
     // A long command line wraps at the width of the screen rather than running off it.
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
     SendMessageW(tooltip_, WM_SETFONT, SendMessageW(list, WM_GETFONT, 0, 0), FALSE);
-    return SetWindowSubclass(list, Watch, kWatchId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    subclass.AddWatcher(*this);
+    return true;
 }
 
-LRESULT CALLBACK CellTips::Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
-    auto* tips = reinterpret_cast<CellTips*>(self);
+bool CellTips::OnControlMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT&) {
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
         case WM_MOUSEMOVE:
-            tips->OnMouseMove(point);
+            OnMouseMove(point);
             break;
         case WM_MOUSEHOVER:
-            tips->OnHover(point);
+            OnHover(point);
             break;
         case WM_MOUSELEAVE:
-            tips->hovered_ = {};
-            tips->Hide();
+            hovered_ = {};
+            Hide();
             break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -58,15 +57,14 @@ LRESULT CALLBACK CellTips::Watch(HWND list, UINT message, WPARAM wParam, LPARAM 
         case WM_HSCROLL:
         case WM_VSCROLL:
         case WM_KEYDOWN:
-            tips->Hide();
+            Hide();
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(list, Watch, id);
-            DestroyWindow(tips->tooltip_);
-            tips->tooltip_ = nullptr;
+            DestroyWindow(tooltip_);
+            tooltip_ = nullptr;
             break;
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return false;
 }
 
 // A move onto another cell takes the tip away and waits for the pointer to rest again.

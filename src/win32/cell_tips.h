@@ -7,23 +7,25 @@
 
 #include <string>
 
+#include "win32/control_subclass.h"
+
 namespace win32 {
 
-class CellTips {
+class CellTips final : private ControlWatcher {
 public:
     CellTips() = default;
     CellTips(const CellTips&) = delete;
     CellTips& operator=(const CellTips&) = delete;
 
-    // Watches the list from now on; the tip goes when the list does.
-    bool Attach(HWND list, HINSTANCE instance);
+    // Watches the list through its subclass from now on; the tip goes when the list does.
+    bool Attach(ControlSubclass& subclass, HWND list, HINSTANCE instance);
 
 private:
     struct Cell {
         int row = -1, column = -1;
         bool operator==(const Cell&) const = default;
     };
-    static LRESULT CALLBACK Watch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    bool OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnMouseMove(POINT point);
     void OnHover(POINT point);
     void Hide();

@@ -18,6 +18,11 @@ bool KeyedImageList::Add(const std::wstring& key, HBITMAP picture) {
     return true;
 }
 
+bool KeyedImageList::Share(const std::wstring& key, int index) {
+    if (index < 0 || index >= Count()) return false;
+    return indexByKey_.emplace(key, index).second;
+}
+
 std::optional<int> KeyedImageList::IndexOf(const std::wstring& key) const {
     const auto found = indexByKey_.find(key);
     if (found == indexByKey_.end()) return std::nullopt;

@@ -23,7 +23,11 @@ public:
     // Adds a picture under a key. A key already taken keeps its first image
     // and the call returns false.
     bool Add(const std::wstring& key, HBITMAP picture);
+    // Has a key show an image already stored, without storing it again; false
+    // when the key is taken or no such image is stored.
+    bool Share(const std::wstring& key, int index);
     std::optional<int> IndexOf(const std::wstring& key) const;
+    // How many images are stored; keys that share an image count it once.
     int Count() const;
     void Clear();
 

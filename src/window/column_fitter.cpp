@@ -4,7 +4,9 @@
 
 namespace ui {
 
-void ColumnFitter::Reset() { columns_.clear(); }
+void ColumnFitter::Reset() {
+    for (Column& column : columns_) column.widest = -1;
+}
 
 void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries) {
     // Every message to the list costs a round trip under Wine, so what cannot

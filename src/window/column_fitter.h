@@ -13,8 +13,12 @@ namespace ui {
 
 class ColumnFitter {
 public:
-    // Forgets all widths, for a list that has just been emptied.
+    // Forgets all widths, for a list that has just been emptied. What the
+    // control adds to a text's width stays known: it is the control's own.
     void Reset();
+    // Whether that padding is known; until then the first row fitted is
+    // measured by the control itself, together with every row it holds.
+    bool KnowsPadding() const { return !columns_.empty(); }
     // Fits every column after a row with these texts, one per column, was
     // added. The result is the width LVSCW_AUTOSIZE would give.
     void FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries);

@@ -1,6 +1,7 @@
 #include "window/details_pane.h"
 
 #include <cmath>
+#include <optional>
 
 #include "res/resource_ids.h"
 #include "win32/redraw_pause.h"
@@ -12,13 +13,20 @@ namespace {
 
 // One icon on its way from an image list through a hidden box to the box the
 // user sees. Where no image bears the key, the shown box gets its own empty
-// background rather than whatever the hidden box held before.
+// background rather than whatever the hidden box held before. Extensions
+// share their icons' images, so the box often shows the very image already:
+// it is then left as it is.
 void PassIcon(const win32::KeyedImageList& images, const std::wstring& imageKey, win32::PictureBox& hidden,
-              win32::PictureBox& shown) {
-    if (images.DrawPicture(imageKey, hidden.Clear()))
+              win32::PictureBox& shown, std::optional<int>& shownImage) {
+    const std::optional<int> image = images.IndexOf(imageKey);
+    if (image && image == shownImage) return;
+    if (image && images.DrawPicture(imageKey, hidden.Clear())) {
         shown.SetPicture(hidden);
-    else
+        shownImage = image;
+    } else {
         shown.SetPicture(nullptr);
+        shownImage.reset();
+    }
 }
 
 }  // namespace
@@ -40,7 +48,10 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     const int width = factory.Pixels(kVerbColumnWidth);
     verbList_.AddColumn(text::kVerbColumn, width);
     verbList_.AddColumn(text::kCommandColumn, width);
-    if (verbList_.hwnd()) verbTips_.Attach(verbList_.hwnd(), factory.instance);
+    if (verbSubclass_.Attach(verbList_.hwnd())) {
+        verbTips_.Attach(verbSubclass_, verbList_.hwnd(), factory.instance);
+        verbPaint_.Attach(verbSubclass_);
+    }
 
     factory.CreateLabel(text::kDefaultVerbLabel, control_id::kDefaultVerbLabel, in(kDefaultVerbLabel));
     factory.CreateLabel(text::kTypeLabel, control_id::kTypeLabel, in(kTypeLabel));
@@ -101,6 +112,8 @@ void DetailsPane::Clear() {
         win32::SetWindowTextIfChanged(box, L"");
     smallIcon_.SetPicture(nullptr);
     largeIcon_.SetPicture(nullptr);
+    smallIconImage_.reset();
+    largeIconImage_.reset();
 }
 
 // The rows stay until the new verbs have been written over them; what the
@@ -153,8 +166,8 @@ LRESULT DetailsPane::OnVerbListNotify(const NMHDR& header) {
 }
 
 void DetailsPane::ShowIcons(const IconImages& images, const std::wstring& imageKey) {
-    PassIcon(images.small, imageKey, smallDrawing_, smallIcon_);
-    PassIcon(images.large, imageKey, largeDrawing_, largeIcon_);
+    PassIcon(images.small, imageKey, smallDrawing_, smallIcon_, smallIconImage_);
+    PassIcon(images.large, imageKey, largeDrawing_, largeIcon_, largeIconImage_);
 }
 
 void DetailsPane::StartIconCapture() { smallDrawn_ = largeDrawn_ = DrawnIcon{}; }

@@ -5,11 +5,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "details/registration.h"
 #include "scan/extension_scan.h"
+#include "win32/buffered_paint.h"
 #include "win32/cell_tips.h"
+#include "win32/control_subclass.h"
 #include "win32/controls.h"
 #include "win32/picture_box.h"
 #include "window/child_factory.h"
@@ -78,12 +81,16 @@ private:
     HWND extensionBox_ = nullptr, typeNameBox_ = nullptr, classKeyBox_ = nullptr;
     HWND contentTypeBox_ = nullptr, defaultIconBox_ = nullptr, defaultVerbBox_ = nullptr;
     win32::ListView verbList_;
-    win32::CellTips verbTips_;  // a cut-short caption's or command line's whole text
-    int verbRowsFilled_ = 0;    // rows of the verb list that hold the verbs being shown
+    win32::ControlSubclass verbSubclass_;  // every watch on the verb list's messages
+    win32::CellTips verbTips_;             // a cut-short caption's or command line's whole text
+    win32::BufferedPaint verbPaint_;
+    int verbRowsFilled_ = 0;  // rows of the verb list that hold the verbs being shown
     HWND iconFrame_ = nullptr, hiddenFrame_ = nullptr;
     win32::PictureBox largeIcon_, smallIcon_;        // what the user sees
     win32::PictureBox largeDrawing_, smallDrawing_;  // hidden: icons are drawn here on their way
     DrawnIcon smallDrawn_, largeDrawn_;
+    // The stored images the shown boxes hold, until the next Clear.
+    std::optional<int> smallIconImage_, largeIconImage_;
 };
 
 }  // namespace ui

@@ -11,8 +11,6 @@
 namespace ui {
 namespace {
 
-constexpr UINT_PTR kKeyWatchId = 1;
-
 // The selected row of a single-selection list. It is nearly always the
 // focused one, which the list finds at once; a search for the selected row
 // goes through every row before it.
@@ -41,10 +39,12 @@ void FileListPane::UseImages(const IconImages& images) {
 
 void FileListPane::CreateTooltipAndKeyWatch(const ChildFactory& factory) {
     CreateTooltip(factory);
-    if (list_.hwnd()) cellTips_.Attach(list_.hwnd(), factory.instance);
-    // Key presses reach the list directly, so a subclass marks the time the
+    if (!subclass_.Attach(list_.hwnd())) return;
+    cellTips_.Attach(subclass_, list_.hwnd(), factory.instance);
+    paint_.Attach(subclass_);
+    // Key presses reach the list directly, so the subclass marks the time the
     // list spends handling one; selection changes inside it are the user's moves.
-    if (list_.hwnd()) SetWindowSubclass(list_.hwnd(), KeyWatch, kKeyWatchId, reinterpret_cast<DWORD_PTR>(this));
+    subclass_.AddWatcher(*this);
 }
 
 void FileListPane::CreateTooltip(const ChildFactory& factory) {
@@ -54,7 +54,8 @@ void FileListPane::CreateTooltip(const ChildFactory& factory) {
     if (!tooltip_) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // The list's subclass hands the tooltip the mouse messages it needs.
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = factory.parent;
     tool.uId = reinterpret_cast<UINT_PTR>(list_.hwnd());
     tool.lpszText = const_cast<wchar_t*>(text::kFileListTooltip);
@@ -75,6 +76,7 @@ void FileListPane::Destroy() {
 }
 
 void FileListPane::Clear() {
+    waitingRows_.clear();
     list_.DeleteAllRows();
     fitter_.Reset();
     rows_.Clear();
@@ -87,6 +89,29 @@ int FileListPane::AddRow(FileListRows::Row row) {
     if (list_.InsertCallbackRow(position, kColumns) == position) return position;
     rows_.RemoveAt(position);
     return -1;
+}
+
+void FileListPane::ShowWaitingRows() {
+    if (waitingRows_.empty()) return;
+    std::vector<FileListRows::Row> rows;
+    rows.swap(waitingRows_);
+    // Told not to redraw, the list neither paints nor fits its scroll bars
+    // after every row; it does both once when told to again.
+    SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
+    std::size_t fitted = 0;
+    if (!fitter_.KnowsPadding()) {
+        // The control measures the first row it is fitted for, and every
+        // other row it holds by then: that first row alone.
+        AddRow(rows.front());
+        FitColumns(rows.front().extension, rows.front().typeName);
+        fitted = 1;
+    }
+    for (std::size_t index = fitted; index < rows.size(); ++index) AddRow(rows[index]);
+    SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
+    // Only now does the list know how far it scrolls.
+    SelectAndRevealLastRow();
+    for (std::size_t index = fitted; index < rows.size(); ++index)
+        FitColumns(rows[index].extension, rows[index].typeName);
 }
 
 void FileListPane::SelectAndRevealLastRow() {
@@ -109,6 +134,9 @@ void FileListPane::FitColumns(const std::wstring& extension, const std::wstring&
 void FileListPane::SetEnabled(bool enabled) {
     if ((IsWindowEnabled(list_.hwnd()) != FALSE) == enabled) return;
     EnableWindow(list_.hwnd(), enabled ? TRUE : FALSE);
+    // The list repaints its rows in their new look, but not its scroll bars,
+    // whose arrows would keep showing the state it left.
+    RedrawWindow(list_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 LRESULT FileListPane::OnNotify(const NMHDR& header) {
@@ -184,6 +212,8 @@ void FileListPane::OnColumnClick(int column) {
         descending_ = false;
     }
     sorted_ = true;
+    // Rows a running scan found go in first, and are sorted with the rest.
+    ShowWaitingRows();
     Sort();
 }
 
@@ -237,23 +267,30 @@ void FileListPane::OnDisplayInfo(NMLVDISPINFOW& request) const {
     if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = row.image;
 }
 
-LRESULT CALLBACK FileListPane::KeyWatch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR self) {
-    auto* pane = reinterpret_cast<FileListPane*>(self);
+bool FileListPane::OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            if (tooltip_) {
+                MSG relayed{list, message, wParam, lParam, 0, {}};
+                SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+            }
+            return false;
         case WM_KEYDOWN:
         case WM_CHAR: {
             // Type-ahead search moves the selection on WM_CHAR.
-            const bool outer = std::exchange(pane->keyboardMove_, true);
-            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
-            pane->keyboardMove_ = outer;
-            return result;
+            const bool outer = std::exchange(keyboardMove_, true);
+            result = subclass_.CallControl(message, wParam, lParam);
+            keyboardMove_ = outer;
+            return true;
         }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(list, KeyWatch, id);
-            break;
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return false;
 }
 
 }  // namespace ui

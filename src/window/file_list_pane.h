@@ -7,8 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "win32/buffered_paint.h"
 #include "win32/cell_tips.h"
+#include "win32/control_subclass.h"
 #include "win32/controls.h"
 #include "window/child_factory.h"
 #include "window/column_fitter.h"
@@ -37,7 +40,7 @@ protected:
     ~FileListEvents() = default;
 };
 
-class FileListPane {
+class FileListPane final : private win32::ControlWatcher {
 public:
     FileListPane() = default;
     FileListPane(const FileListPane&) = delete;
@@ -57,6 +60,15 @@ public:
     void Clear();
     // Adds a row at its place in the order shown and returns that place, or -1.
     int AddRow(FileListRows::Row row);
+    // A row the scan found, kept until ShowWaitingRows: a scan adds rows far
+    // faster than the list can take them one by one.
+    void AddRowLater(FileListRows::Row row) { waitingRows_.push_back(std::move(row)); }
+    // The rows added later go in, in one go, then the last row in the order
+    // shown is selected and scrolled into view, and the columns are fitted:
+    // what adding, selecting, revealing and fitting after each of them one by
+    // one would have left. Anything that reads or reorders the rows first
+    // calls this.
+    void ShowWaitingRows();
     void SelectAndRevealLastRow();
     void SelectAndReveal(int position);
     int RowCount() const { return list_.RowCount(); }
@@ -85,8 +97,8 @@ private:
     void Sort();
     std::optional<FileListRows::Order> Order() const;
     void OnDisplayInfo(NMLVDISPINFOW& request) const;
-    static LRESULT CALLBACK KeyWatch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR self);
+    // The key watch and the invitation's tooltip, on the list's one subclass.
+    bool OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     static constexpr int kColumns = 2;  // the extension and the type name
 
@@ -94,8 +106,11 @@ private:
     HWND frame_ = nullptr;
     win32::ListView list_;
     HWND tooltip_ = nullptr;
-    win32::CellTips cellTips_;  // a cut-short cell's whole text
-    FileListRows rows_;         // what the list shows, in its order
+    win32::ControlSubclass subclass_;  // every watch on the list's messages
+    win32::CellTips cellTips_;         // a cut-short cell's whole text
+    win32::BufferedPaint paint_;
+    FileListRows rows_;                           // what the list shows, in its order
+    std::vector<FileListRows::Row> waitingRows_;  // found, not yet in the list
     ColumnFitter fitter_;
     bool keyboardMove_ = false;  // the list is handling a key press
 

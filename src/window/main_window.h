@@ -40,6 +40,9 @@ public:
     // Called after every yield of a scan, once the pending messages are
     // processed. Tests and the benchmark watch the scan through it.
     void SetScanYieldHook(std::function<void()> hook) { scanYieldHook_ = std::move(hook); }
+    // Called after every paint of a scan, before the yield hook: what the
+    // user sees then is what the extensions found so far leave on screen.
+    void SetScanPaintHook(std::function<void()> hook) { scanPaintHook_ = std::move(hook); }
 
     // Shows a row's details as a click on it does. For tests and the benchmark.
     void ShowRowDetails(int row);
@@ -86,9 +89,11 @@ private:
     bool ScanFinished(LONG count) override;
     bool ScanStopped(LONG count, LONG status) override;
     void EndScan(LONG count, const std::wstring& statusText);
+    void ShowScanState();
     void SetBusyPointer(bool busy);
     void EnableScanCommand(bool enabled);
-    bool YieldToMessages();
+    // Handles the waiting messages; paints when a paint is due, or when told to.
+    bool YieldToMessages(bool paintNow = false);
 
     // 查找 (main_window_find.cpp).
     void OnFindCommand();
@@ -125,7 +130,14 @@ private:
     bool scanning_ = false;
     bool busyPointer_ = false;
     std::function<void()> scanYieldHook_;
-    ScanRepaintCadence* scanRepaint_ = nullptr;  // while a scan runs
+    std::function<void()> scanPaintHook_;
+    ScanRepaintCadence* scanPaint_ = nullptr;  // while a scan runs
+    // What the running scan found that the controls show at its next paint.
+    struct WaitingScanState {
+        LONG count = 0;
+        bool running = false;           // a running text and bar are waiting to be shown
+        bool controlsDisabled = false;  // 开始扫描, 查找 and the list, from the first extension on
+    } waiting_;
     resolve::RegistryRoots roots_ = resolve::MachineRoots();
     ExplainWindows explainWindows_;
 };

@@ -15,12 +15,12 @@ void MainWindow::OnScanCommand() {
     scanning_ = true;
     bool windowStillOpen = false;
     {
-        ScanRepaintCadence cadence({fileList_.hwnd(), status_.bar(), status_.progress()});
-        scanRepaint_ = &cadence;
+        ScanRepaintCadence cadence;
+        scanPaint_ = &cadence;
         struct Forget {
             ScanRepaintCadence*& cadence;
             ~Forget() { cadence = nullptr; }
-        } forget{scanRepaint_};
+        } forget{scanPaint_};
         windowStillOpen = scan::ScanExtensions(*this);
     }
     if (windowStillOpen) scanning_ = false;
@@ -34,48 +34,62 @@ bool MainWindow::ScanStarted() {
     details_.Clear();
     images_.Clear();
     details_.StartIconCapture();
+    waiting_ = {};
     SetBusyPointer(true);
     return YieldToMessages();
 }
 
-// The running texts, then the extension's icons, its row, selected and in
-// view, and the columns fitted to it.
+// The extension's icons and row. What the user sees of it (the running
+// texts, the bar, the row selected and in view, the columns fitted) waits
+// for the next paint; the controls that must refuse input meanwhile are
+// disabled at once.
 bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
-    status_.SetText(text::RunningText(found.count));
-    EnableScanCommand(false);
-    status_.SetProgress(scan::ProgressPercent(found.count));
-    fileList_.SetEnabled(false);
-
-    details_.CaptureIcons(found.smallIcon, found.largeIcon);
+    if (!waiting_.controlsDisabled) {
+        EnableScanCommand(false);
+        fileList_.SetEnabled(false);
+        waiting_.controlsDisabled = true;
+    }
     const std::wstring imageKey = ImageKeyOf(found.extension);
-    {
+    if (!images_.ShareStored(imageKey, found.smallIcon, found.largeIcon)) {
+        details_.CaptureIcons(found.smallIcon, found.largeIcon);
         // A bitmap still selected into its box's DC cannot be read by the
         // image list: at 16 bits per pixel every icon came out black.
         const auto smallPicture = details_.LendSmallCapture();
         const auto largePicture = details_.LendLargeCapture();
-        images_.Store(imageKey, smallPicture.get(), largePicture.get());
+        images_.Store(imageKey, found.smallIcon, found.largeIcon, smallPicture.get(), largePicture.get());
     }
     const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
     shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable};
-    fileList_.AddRow(shownRow_);
-    fileList_.SelectAndRevealLastRow();
-    fileList_.FitColumns(found.extension, typeName);
+    fileList_.AddRowLater(shownRow_);
+    waiting_.count = found.count;
+    waiting_.running = true;
     return YieldToMessages();
+}
+
+// What the extensions found since the last paint leave on screen.
+void MainWindow::ShowScanState() {
+    if (!waiting_.running) return;
+    waiting_.running = false;
+    status_.SetText(text::RunningText(waiting_.count));
+    status_.SetProgress(scan::ProgressPercent(waiting_.count));
+    fileList_.ShowWaitingRows();
 }
 
 bool MainWindow::KeepAnswering() { return YieldToMessages(); }
 
+// The end is painted at once, whenever the last paint was.
 bool MainWindow::ScanFinished(LONG count) {
     EndScan(count, text::FinishedText(count));
-    return YieldToMessages();
+    return YieldToMessages(true);
 }
 
 bool MainWindow::ScanStopped(LONG count, LONG status) {
     EndScan(count, text::StoppedText(count, registry::ErrorReason(status)));
-    return YieldToMessages();
+    return YieldToMessages(true);
 }
 
 void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
+    ShowScanState();
     fileList_.SetCaption(text::FileFrameTotalText(count));
     status_.SetText(statusText);
     status_.SetProgress(0);
@@ -95,16 +109,22 @@ void MainWindow::EnableScanCommand(bool enabled) {
     EnableMenuItem(menu_, control_id::kFindCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-bool MainWindow::YieldToMessages() {
-    // Between two repaints of a scan only input, posted and sent messages are
+bool MainWindow::YieldToMessages(bool paintNow) {
+    // Between two paints of a scan only input, posted and sent messages are
     // handled: the window stays responsive, and painting waits for its turn.
-    const bool paint = !scanRepaint_ || scanRepaint_->StartYield();
+    const bool paint = paintNow || !scanPaint_ || scanPaint_->PaintDue();
     win32::PumpOptions options = ProgramPumpOptions();
     options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     options.goOn = [this] { return hwnd() != nullptr; };
+    if (paint) {
+        if (scanPaint_) scanPaint_->PaintStarted();
+        ShowScanState();
+        RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;
-    if (paint && scanRepaint_) scanRepaint_->FinishYield();
+    if (paint && scanPaint_) scanPaint_->PaintFinished();
     if (!open) return false;
+    if (paint && scanPaintHook_) scanPaintHook_();
     if (scanYieldHook_) scanYieldHook_();
     return hwnd() != nullptr;
 }

@@ -1,44 +1,40 @@
 #pragma once
-// Paints a running scan at a display's pace instead of after every extension.
-// The controls take every change at once, so their states are always
-// current; only their pixels catch up, a few dozen times a second and once
-// at the end.
+// When a running scan shows what it found. The scan keeps what each
+// extension changes and the window applies it all just before it paints: the
+// count text, the bar, the new rows, the newest row selected and in view,
+// the columns fitted. Each paint then shows exactly what the per-extension
+// changes would have left by then, and between paints no control is touched,
+// so nothing on screen goes blank or shows a half-made state.
 #include <windows.h>
-
-#include <vector>
 
 namespace ui {
 
 class ScanRepaintCadence {
 public:
-    // How much scan time passes between the end of one repaint and the next.
-    // Under Wine, the rows, the status text and the bar painted after every
-    // extension cost about 20 ms each time, thirty times the shell queries
-    // behind them; painting every 40 ms still shows the count, the bar and
-    // the list moving 25 times a second, which the eye takes as continuous.
-    static constexpr ULONGLONG kRepaintIntervalMs = 40;
+    // The least scan time between the end of one paint and the start of the
+    // next: at most 25 paints a second, which the eye takes as continuous.
+    static constexpr ULONGLONG kShortestIntervalMs = 40;
+    // The most: at least 4 paints a second, so that the count and the bar
+    // visibly move however slowly the display paints.
+    static constexpr ULONGLONG kLongestIntervalMs = 250;
+    // Painting takes at most about a tenth of the scan's time: the scan runs
+    // this many times as long as the last paint took before it paints again.
+    static constexpr ULONGLONG kScanTimePerPaintTime = 9;
 
-    // Stops the controls that the scan changes after every extension from
-    // painting until the next repaint is due.
-    explicit ScanRepaintCadence(std::vector<HWND> controls);
-    ScanRepaintCadence(const ScanRepaintCadence&) = delete;
-    ScanRepaintCadence& operator=(const ScanRepaintCadence&) = delete;
-    // Whatever ended the scan, the controls paint again, and all that is
-    // still waiting is painted now. Controls destroyed meanwhile are left alone.
-    ~ScanRepaintCadence();
+    ScanRepaintCadence() : lastPaintEnd_(GetTickCount64()) {}
 
-    // Whether the coming yield is one that paints. When it is, the controls
-    // can paint again until FinishYield.
-    bool StartYield();
-    void FinishYield();
+    // Whether the coming yield is one that paints. The first yield of a scan
+    // always does, so that the emptied list shows at once.
+    bool PaintDue() const;
+    void PaintStarted() { paintStart_ = GetTickCount64(); }
+    void PaintFinished();
+    ULONGLONG IntervalMs() const { return interval_; }
 
 private:
-    void Pause();
-    void Resume();
-
-    std::vector<HWND> controls_;
-    ULONGLONG lastRepaint_;
-    bool paused_ = false;
+    ULONGLONG lastPaintEnd_;
+    ULONGLONG paintStart_ = 0;
+    ULONGLONG interval_ = kShortestIntervalMs;
+    bool painted_ = false;
 };
 
 }  // namespace ui

@@ -149,9 +149,10 @@ TEST(UnreadableRoot, ARootDeletedDuringTheScanStopsItWithTheCountSoFar) {
     ClassRootFixture fixture;
     for (const wchar_t* extension : {L".a1", L".a2", L".a3"}) fixture.AddExtension(extension, L"afile", L"A type");
     WindowFixture window;
+    int yields = 0;
+    // The first yield comes before any extension, the second after the first.
     window.window().SetScanYieldHook([&] {
-        if (WindowFixture::RowCount(window.FileList()) == 1)
-            RegDeleteTreeW(HKEY_CURRENT_USER, fixture.rootPath().c_str());
+        if (++yields == 2) RegDeleteTreeW(HKEY_CURRENT_USER, fixture.rootPath().c_str());
     });
     window.ChooseScan();
     EXPECT_EQ(window.StatusPanel(2), ui::text::StoppedText(1, L"注册表项已被删除"));

@@ -10,6 +10,7 @@
 #include "registry/class_registry.h"
 #include "reliability/pane_reading.h"
 #include "scan/extension_scan.h"
+#include "win32/controls.h"
 #include "window/texts.h"
 #include "support/class_root_fixture.h"
 #include "support/window_fixture.h"
@@ -58,12 +59,16 @@ TEST(LargeClassRoot, FiftyThousandSubkeysScanToTheEnd) {
     EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(kExtensions));
     EXPECT_EQ(window.Text(control_id::kFileFrame), ui::text::FileFrameTotalText(kExtensions));
     EXPECT_EQ(window.Progress(), 0);
-    EXPECT_EQ(window.window().smallImages().Count(), kExtensions);
-    EXPECT_EQ(window.window().largeImages().Count(), kExtensions);
+    // One icon for them all, stored once, under every row's key.
+    EXPECT_EQ(window.window().smallImages().Count(), 1);
+    EXPECT_EQ(window.window().largeImages().Count(), 1);
     for (int row : {0, 1, 12345, kExtensions - 1}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(WindowFixture::Cell(list, row, 0), L"x" + Number(row));
         EXPECT_EQ(WindowFixture::Cell(list, row, 1), L"X type " + Number(row));
+        const std::wstring key = L"#x" + Number(row) + L"#";
+        EXPECT_EQ(win32::ListView(list).RowImage(row), window.window().smallImages().IndexOf(key));
+        EXPECT_TRUE(window.window().largeImages().IndexOf(key));
     }
     ShowWindow(window.hwnd(), SW_RESTORE);
     WindowFixture::Pump();

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,8 +18,11 @@
 #include "scan/shell_file_info.h"
 #include "support/class_root_fixture.h"
 #include "support/locale.h"
+#include "support/screen_pixels.h"
 #include "support/window_fixture.h"
 #include "win32/controls.h"
+#include "window/scan_repaint_cadence.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -42,8 +47,10 @@ std::wstring ShellTypeName(const std::wstring& name) {
     return info.szTypeName;
 }
 
-// What the yield hook saw after each extension.
+// What the user saw at a paint of the scan, and how many extensions the
+// scan had found by then.
 struct Moment {
+    int found;
     std::wstring status;
     int progress;
     bool fileListEnabled;
@@ -54,16 +61,23 @@ struct Moment {
 
 class ScanTest : public testing::Test {
 protected:
+    // Records every paint. The yield hook runs after every extension (and
+    // once before the first), right after the paint hook of a yield that paints.
     void Record() {
-        window.window().SetScanYieldHook([this] {
-            moments.push_back({window.StatusPanel(2), window.Progress(), IsWindowEnabled(window.FileList()) != FALSE,
-                               window.ScanCommandEnabled(), WindowFixture::RowCount(window.FileList()),
+        window.window().SetScanYieldHook([this] { ++yieldsSeen; });
+        window.window().SetScanPaintHook([this] {
+            moments.push_back({yieldsSeen, window.StatusPanel(2), window.Progress(),
+                               IsWindowEnabled(window.FileList()) != FALSE, window.ScanCommandEnabled(),
+                               WindowFixture::RowCount(window.FileList()),
                                WindowFixture::SelectedRow(window.FileList())});
         });
     }
-    // The moments after an extension; the first yield comes before any.
-    std::vector<Moment> ExtensionMoments() const {
-        return moments.size() < 2 ? std::vector<Moment>{} : std::vector<Moment>(moments.begin() + 1, moments.end() - 1);
+    // The paints after the first extension and before the end.
+    std::vector<Moment> RunningMoments() const {
+        std::vector<Moment> running;
+        for (const Moment& moment : moments)
+            if (moment.found > 0 && moment.status.rfind(L"扫描完毕", 0) != 0) running.push_back(moment);
+        return running;
     }
     void ExpectEndTexts(int count) {
         EXPECT_EQ(window.Text(control_id::kFileFrame),
@@ -78,8 +92,15 @@ protected:
 
     ClassRootFixture root;
     WindowFixture window;
+    int yieldsSeen = 0;
     std::vector<Moment> moments;
 };
+
+// A yield hook that makes every extension take longer than the longest
+// wait between two paints, so that the scan paints after each of them.
+std::function<void()> PaintAfterEveryExtension() {
+    return [] { Sleep(ui::ScanRepaintCadence::kLongestIntervalMs + 10); };
+}
 
 TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
     root.AddExtension(L".txt", L"txtfile", L"Text Document");
@@ -113,8 +134,6 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
         ASSERT_TRUE(large.IndexOf(key).has_value());
         EXPECT_EQ(win32::ListView(window.FileList()).RowImage(row), *small.IndexOf(key));
     }
-    EXPECT_EQ(small.Count(), 4);
-    EXPECT_EQ(large.Count(), 4);
     EXPECT_EQ(small.ImageSize().cx, window.window().smallIconPicture().Size().cx);
     EXPECT_EQ(large.ImageSize().cx, window.window().largeIconPicture().Size().cx);
     EXPECT_EQ(WindowFixture::SelectedRow(window.FileList()), 3);
@@ -136,6 +155,96 @@ bool ShowsOnlyBackground(const win32::KeyedImageList& images, const std::wstring
     return true;
 }
 
+// A bitmap's pixels, 32 bits each, top row first.
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap) {
+    BITMAP facts{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof facts, &facts)) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = facts.bmWidth;
+    info.bmiHeader.biHeight = -facts.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(facts.bmWidth) * facts.bmHeight);
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// What the user sees of one extension's icons: the small one in the list's
+// image and both icons of the details pane once its row is clicked.
+struct ShownIcons {
+    std::vector<std::uint32_t> listImage, detailsSmall, detailsLarge;
+    bool operator==(const ShownIcons&) const = default;
+};
+
+ShownIcons IconsShownFor(WindowFixture& window, int row) {
+    const std::wstring extension = WindowFixture::Cell(window.FileList(), row, 0);
+    window.ClickRow(row);
+    return {BitmapPixels(window.window().smallImages().PictureOf(L"#" + extension + L"#").get()),
+            BitmapPixels(window.window().smallIconPicture().Picture().get()),
+            BitmapPixels(window.window().largeIconPicture().Picture().get())};
+}
+
+// Extensions that show the same icon share one stored picture of each size,
+// and every one of them shows exactly what it shows when it is scanned alone,
+// with nothing to share: shared and distinct icons alike.
+TEST(ScanIcons, SharedPicturesShowWhatEachExtensionShowsScannedAlone) {
+    struct Registration {
+        const wchar_t* extension;
+        const wchar_t* className;  // none: the shell's icon for a type it does not know
+        const wchar_t* defaultIcon;
+    };
+    const std::vector<Registration> registrations{
+        {L".g1", nullptr, nullptr},
+        {L".g2", nullptr, nullptr},
+        {L".s1", L"sfile1", L"shell32.dll,3"},
+        {L".s2", L"sfile2", L"shell32.dll,3"},
+        {L".d1", L"dfile1", L"shell32.dll,4"},
+        {L".t1", L"tfile1", nullptr},
+    };
+    const auto add = [](ClassRootFixture& root, const Registration& registration) {
+        if (!registration.className) {
+            root.CreateKey(registration.extension);
+            return;
+        }
+        root.AddExtension(registration.extension, registration.className, L"Type");
+        if (registration.defaultIcon)
+            root.SetDefault(std::wstring(registration.className) + L"\\DefaultIcon", registration.defaultIcon);
+    };
+    std::map<std::wstring, ShownIcons> alone;
+    for (const Registration& registration : registrations) {
+        ClassRootFixture root;
+        add(root, registration);
+        WindowFixture window;
+        window.ChooseScan();
+        alone[registration.extension + 1] = IconsShownFor(window, 0);
+    }
+
+    ClassRootFixture root;
+    for (const Registration& registration : registrations) add(root, registration);
+    WindowFixture window;
+    window.ChooseScan();
+    ASSERT_EQ(WindowFixture::RowCount(window.FileList()), static_cast<int>(registrations.size()));
+    std::vector<std::vector<std::uint32_t>> distinct;
+    for (int row = 0; row < WindowFixture::RowCount(window.FileList()); ++row) {
+        const std::wstring extension = WindowFixture::Cell(window.FileList(), row, 0);
+        SCOPED_TRACE(extension);
+        const ShownIcons shown = IconsShownFor(window, row);
+        EXPECT_FALSE(shown.listImage.empty());
+        EXPECT_TRUE(shown == alone[extension]);
+        if (std::find(distinct.begin(), distinct.end(), shown.listImage) == distinct.end())
+            distinct.push_back(shown.listImage);
+    }
+    // Stored once per icon of the shell's; two of its icons may look alike.
+    const int stored = window.window().smallImages().Count();
+    EXPECT_LT(stored, static_cast<int>(registrations.size())) << "extensions showing one icon share it";
+    EXPECT_GE(stored, static_cast<int>(distinct.size()));
+    EXPECT_EQ(window.window().largeImages().Count(), stored);
+}
+
 TEST_F(ScanTest, IconsAreTheShellsOwnDrawnOverTheBackground) {
     root.AddExtension(L".txt", L"txtfile", L"Text Document");
     window.ChooseScan();
@@ -143,45 +252,90 @@ TEST_F(ScanTest, IconsAreTheShellsOwnDrawnOverTheBackground) {
     EXPECT_FALSE(ShowsOnlyBackground(window.window().largeImages(), L"#txt#"));
 }
 
-TEST_F(ScanTest, RunningTextProgressAndDisabledControlsBetweenExtensions) {
-    for (int index = 0; index < 700; ++index) root.CreateKey(L".e" + std::to_wstring(1000 + index));
-    Record();
-    window.ChooseScan();
-
-    const std::vector<Moment> seen = ExtensionMoments();
-    ASSERT_EQ(seen.size(), 700u);
-    EXPECT_EQ(seen[11].status, L"正在读取注册表信息，当前共获取到 12 种文件类型，请稍后。。。");
-    const std::map<int, int> progress{{1, 0},  {3, 0},     {4, 1},     {9, 2},    {15, 2},
-                                      {21, 4}, {597, 100}, {600, 100}, {700, 100}};
-    for (const auto& [count, percent] : progress)
-        EXPECT_EQ(seen[static_cast<std::size_t>(count - 1)].progress, percent) << "extension " << count;
-    for (std::size_t index = 0; index < seen.size(); ++index) {
-        EXPECT_FALSE(seen[index].fileListEnabled);
-        EXPECT_FALSE(seen[index].scanCommandEnabled);
-        EXPECT_EQ(seen[index].rows, static_cast<int>(index + 1));
-        EXPECT_EQ(seen[index].selectedRow, static_cast<int>(index));
-    }
-    ExpectEndTexts(700);
+// Whether the last row is among the rows the list shows.
+bool LastRowInView(HWND list) {
+    const int last = WindowFixture::RowCount(list) - 1;
+    const int top = ListView_GetTopIndex(list);
+    return last >= top && last < top + ListView_GetCountPerPage(list);
 }
 
-TEST_F(ScanTest, LastRowIsSelectedAndInViewAfterEveryExtension) {
-    // Far more rows than the list shows, so that it has to scroll.
-    for (int index = 0; index < 120; ++index) root.CreateKey(L".v" + std::to_wstring(1000 + index));
-    std::vector<int> notInView;
-    window.window().SetScanYieldHook([&] {
+// Whether the list's rows area shows anything but its background.
+bool ShowsRows(HWND list) {
+    const std::vector<std::uint32_t> pixels = ScreenPixels(list);
+    const std::uint32_t background = pixels.empty() ? 0 : pixels[pixels.size() / 2];
+    std::size_t differing = 0;
+    for (std::uint32_t pixel : pixels) differing += (pixel & 0xffffff) != (background & 0xffffff);
+    return differing > pixels.size() / 200;
+}
+
+// A scan far longer than one paint's wait: each paint shows the running
+// text, the bar, the rows and the selection that the extensions found so
+// far leave, with the newest row in view, on a list whose pixels are what a
+// full repaint of it draws and never blank.
+TEST_F(ScanTest, EveryPaintShowsWhatTheExtensionsFoundSoFarLeave) {
+    for (int index = 0; index < 900; ++index) root.CreateKey(L".e" + std::to_wstring(1000 + index));
+    Record();
+    // A millisecond more per extension: long enough for several paints.
+    window.window().SetScanYieldHook([this] {
+        ++yieldsSeen;
+        Sleep(1);
+    });
+    std::vector<std::size_t> repaintDiffers;
+    std::vector<int> notInView, blank;
+    window.window().SetScanPaintHook([&] {
+        moments.push_back({yieldsSeen, window.StatusPanel(2), window.Progress(),
+                           IsWindowEnabled(window.FileList()) != FALSE, window.ScanCommandEnabled(),
+                           WindowFixture::RowCount(window.FileList()), WindowFixture::SelectedRow(window.FileList())});
+        if (yieldsSeen == 0) return;
         const HWND list = window.FileList();
-        const int last = WindowFixture::RowCount(list) - 1;
-        if (last < 0) return;
-        const int top = ListView_GetTopIndex(list);
-        if (last < top || last >= top + ListView_GetCountPerPage(list)) notInView.push_back(last);
+        if (!LastRowInView(list)) notInView.push_back(yieldsSeen);
+        if (!ShowsRows(list)) blank.push_back(yieldsSeen);
+        const std::vector<std::uint32_t> shown = ScreenPixels(list);
+        repaintDiffers.push_back(DifferingPixels(shown, PixelsAfterFullRepaint(list)));
     });
     window.ChooseScan();
+
+    const std::vector<Moment> seen = RunningMoments();
+    ASSERT_GE(seen.size(), 2u) << "a scan this long paints while it runs";
+    for (const Moment& moment : seen) {
+        SCOPED_TRACE(moment.found);
+        EXPECT_EQ(moment.status, ui::text::RunningText(moment.found));
+        EXPECT_EQ(moment.progress, scan::ProgressPercent(moment.found));
+        EXPECT_FALSE(moment.fileListEnabled);
+        EXPECT_FALSE(moment.scanCommandEnabled);
+        EXPECT_EQ(moment.rows, moment.found);
+        EXPECT_EQ(moment.selectedRow, moment.found - 1);
+    }
     EXPECT_EQ(notInView, std::vector<int>{});
-    const HWND list = window.FileList();
-    EXPECT_GT(ListView_GetTopIndex(list), 0);
-    EXPECT_EQ(WindowFixture::SelectedRow(list), 119);
-    EXPECT_TRUE(IsWindowVisible(list));
-    ExpectEndTexts(120);
+    EXPECT_EQ(blank, std::vector<int>{});
+    EXPECT_EQ(repaintDiffers, std::vector<std::size_t>(repaintDiffers.size(), 0u));
+    ExpectEndTexts(900);
+    EXPECT_GT(ListView_GetTopIndex(window.FileList()), 0);
+    EXPECT_EQ(WindowFixture::SelectedRow(window.FileList()), 899);
+}
+
+// When every extension takes longer than a paint's wait, the user sees each
+// count in turn, exactly as the design's per-extension steps leave it.
+TEST_F(ScanTest, ASlowScanPaintsAfterEveryExtension) {
+    for (int index = 0; index < 14; ++index) root.CreateKey(L".s" + std::to_wstring(1000 + index));
+    Record();
+    window.window().SetScanYieldHook([this, slow = PaintAfterEveryExtension()] {
+        ++yieldsSeen;
+        slow();
+    });
+    window.ChooseScan();
+    const std::vector<Moment> seen = RunningMoments();
+    ASSERT_EQ(seen.size(), 14u);
+    for (int count = 1; count <= 14; ++count) {
+        const Moment& moment = seen[static_cast<std::size_t>(count - 1)];
+        EXPECT_EQ(moment.found, count);
+        EXPECT_EQ(moment.rows, count);
+        EXPECT_EQ(moment.selectedRow, count - 1);
+    }
+    EXPECT_EQ(seen[11].status, L"正在读取注册表信息，当前共获取到 12 种文件类型，请稍后。。。");
+    EXPECT_EQ(seen[3].progress, 1);
+    EXPECT_EQ(seen[8].progress, 2);
+    ExpectEndTexts(14);
 }
 
 TEST(ScanProgress, FollowsTheFixedDivisorWithHalvesToEven) {
@@ -263,7 +417,8 @@ TEST_F(ScanTest, ColumnsFitTheirWidestEntryAfterEveryRow) {
                           std::wstring(5 + 17 * (index % 2) + 3 * index, L'T'));
     std::vector<std::pair<int, int>> fitted;
     std::vector<std::pair<int, int>> autosized;
-    window.window().SetScanYieldHook([&] {
+    window.window().SetScanYieldHook(PaintAfterEveryExtension());
+    window.window().SetScanPaintHook([&] {
         win32::ListView list(window.FileList());
         if (list.RowCount() == 0 || list.ColumnCount() < 2) return;
         fitted.emplace_back(list.ColumnWidth(0), list.ColumnWidth(1));
@@ -274,9 +429,15 @@ TEST_F(ScanTest, ColumnsFitTheirWidestEntryAfterEveryRow) {
         list.SetColumnWidth(0, fitted.back().first);
         list.SetColumnWidth(1, fitted.back().second);
     });
-    window.ChooseScan();
-    ASSERT_EQ(fitted.size(), names.size() + 1);  // after each row, and at the end
-    EXPECT_EQ(fitted, autosized);
+    // A second scan starts from the narrow first row again.
+    for (int scan = 1; scan <= 2; ++scan) {
+        SCOPED_TRACE(scan);
+        fitted.clear();
+        autosized.clear();
+        window.ChooseScan();
+        ASSERT_EQ(fitted.size(), names.size() + 1);  // after each row, and at the end
+        EXPECT_EQ(fitted, autosized);
+    }
 }
 
 TEST_F(ScanTest, EveryScanStartsAfresh) {
@@ -287,8 +448,13 @@ TEST_F(ScanTest, EveryScanStartsAfresh) {
     root.CreateKey(L".new");
     window.ChooseScan();
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), (std::vector<std::wstring>{L"abc", L"new", L"txt"}));
-    EXPECT_EQ(window.window().smallImages().Count(), 3);
-    EXPECT_EQ(window.window().largeImages().Count(), 3);
+    // The images are those of this scan alone: as many as a first scan of the same keys stores.
+    const int stored = window.window().smallImages().Count();
+    EXPECT_EQ(window.window().largeImages().Count(), stored);
+    WindowFixture fresh;
+    fresh.ChooseScan();
+    EXPECT_EQ(fresh.window().smallImages().Count(), stored);
+    for (const wchar_t* key : {L"#abc#", L"#new#", L"#txt#"}) EXPECT_TRUE(window.window().smallImages().IndexOf(key));
     ExpectEndTexts(3);
 }
 
@@ -302,7 +468,7 @@ TEST_F(ScanTest, NamesThatGiveTheSameImageKeyBothGetRows) {
     ASSERT_EQ(rows, (std::vector<std::wstring>{L"z", L"?a", L"?a"}));  // Wine orders names by code unit
     win32::ListView list(window.FileList());
     EXPECT_EQ(list.RowImage(1), list.RowImage(2));
-    EXPECT_EQ(window.window().smallImages().Count(), 2);
+    EXPECT_EQ(list.RowImage(1), window.window().smallImages().IndexOf(L"#?a#"));
     ExpectEndTexts(3);
 }
 

@@ -348,6 +348,36 @@ TEST_F(SortingTest, KeyboardMovesFollowTheSortedOrder) {
     }
 }
 
+// A header click while a long scan runs is handled while it runs: the rows
+// found so far are sorted at once, and every row found after goes to its
+// place in that order.
+TEST_F(SortingTest, AHeaderClickDuringAScanSortsTheRowsFoundBeforeAndAfter) {
+    for (int number = 0; number < 400; ++number)
+        root.AddExtension(L".m" + std::to_wstring(1000 + number), L"mfile" + std::to_wstring(number),
+                          L"Type " + std::to_wstring(1000 + (number * 37) % 400));
+    const std::vector<Row> scanned = ScannedRows();
+    ASSERT_EQ(scanned.size(), 408u);
+    int yields = 0;
+    int sortedAtYield = 0;
+    window->window().SetScanYieldHook([&] {
+        ++yields;
+        if (yields == 100) {
+            const HWND header = ListView_GetHeader(List());
+            RECT item{};
+            Header_GetItemRect(header, kTypeColumn, &item);
+            const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(header, WM_LBUTTONUP, 0, at);
+        }
+        if (!sortedAtYield && window->window().IsScanning() && SortArrow(List(), kTypeColumn) == 1)
+            sortedAtYield = yields;
+    });
+    Scan();
+    // Handled by the very next yield, between two extensions.
+    EXPECT_EQ(sortedAtYield, 101);
+    ExpectSortedBy(kTypeColumn, Order::Ascending, scanned);
+}
+
 // A list longer than it shows: each click leaves it scrolled where the user
 // had it, whichever place the selected row moves to, and what it shows then
 // is what a full repaint draws, the header's arrow included.
