@@ -107,11 +107,21 @@ void FileListPane::ShowWaitingRows() {
         fitted = 1;
     }
     for (std::size_t index = fitted; index < rows.size(); ++index) AddRow(rows[index]);
+    // Told to redraw again, the list fits its scroll bars and draws them at
+    // once; here they are drawn with everything else, by the paint that
+    // scrolling the last row into view makes.
+    win32::StopDrawing(list_.hwnd());
     SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
-    // Only now does the list know how far it scrolls.
-    SelectAndRevealLastRow();
+    win32::DrawAgainUnpainted(list_.hwnd());
+    RedrawWindow(list_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    // The header paints again only when a column's width changes, which
+    // marks it for painting. A width set while the list was not drawing left
+    // no mark; the widths set from here on do.
+    if (fitted > 0) RedrawWindow(ListView_GetHeader(list_.hwnd()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
     for (std::size_t index = fitted; index < rows.size(); ++index)
         FitColumns(rows[index].extension, rows[index].typeName);
+    // Only now does the list know how far it scrolls.
+    SelectAndRevealLastRow();
 }
 
 void FileListPane::SelectAndRevealLastRow() {
@@ -134,9 +144,9 @@ void FileListPane::FitColumns(const std::wstring& extension, const std::wstring&
 void FileListPane::SetEnabled(bool enabled) {
     if ((IsWindowEnabled(list_.hwnd()) != FALSE) == enabled) return;
     EnableWindow(list_.hwnd(), enabled ? TRUE : FALSE);
-    // The list repaints its rows in their new look, but not its scroll bars,
-    // whose arrows would keep showing the state it left.
-    RedrawWindow(list_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    // The list repaints its rows in their new look, but neither its scroll
+    // bars nor its header, which would keep showing the state it left.
+    RedrawWindow(list_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 LRESULT FileListPane::OnNotify(const NMHDR& header) {

@@ -89,11 +89,13 @@ bool MainWindow::ScanStopped(LONG count, LONG status) {
 }
 
 void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
+    // Enabled before its last rows go in, the list paints once, in the look
+    // it keeps, rather than once disabled and again enabled.
+    fileList_.SetEnabled(true);
     ShowScanState();
     fileList_.SetCaption(text::FileFrameTotalText(count));
     status_.SetText(statusText);
     status_.SetProgress(0);
-    fileList_.SetEnabled(true);
     EnableScanCommand(true);
     SetBusyPointer(false);
 }
@@ -121,7 +123,11 @@ bool MainWindow::YieldToMessages(bool paintNow) {
         ShowScanState();
         RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
-    const bool open = win32::PumpWaitingMessages(options) && hwnd() != nullptr;
+    // Between paints, a look at the queue's state is cheaper than a peek
+    // into it that finds nothing, which is what it mostly finds.
+    constexpr UINT kHandledBetweenPaints = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE;
+    const bool waiting = paint || (HIWORD(GetQueueStatus(kHandledBetweenPaints)) & kHandledBetweenPaints) != 0;
+    const bool open = (!waiting || win32::PumpWaitingMessages(options)) && hwnd() != nullptr;
     if (paint && scanPaint_) scanPaint_->PaintFinished();
     if (!open) return false;
     if (paint && scanPaintHook_) scanPaintHook_();

@@ -17,9 +17,11 @@ public:
     // The most: at least 4 paints a second, so that the count and the bar
     // visibly move however slowly the display paints.
     static constexpr ULONGLONG kLongestIntervalMs = 250;
-    // Painting takes at most about a tenth of the scan's time: the scan runs
+    // Painting takes well under a tenth of the scan's time: the scan runs
     // this many times as long as the last paint took before it paints again.
-    static constexpr ULONGLONG kScanTimePerPaintTime = 9;
+    // A list painted in 17 ms, as under Wine on a virtual display, then
+    // paints about four times a second.
+    static constexpr ULONGLONG kScanTimePerPaintTime = 14;
 
     ScanRepaintCadence() : lastPaintEnd_(GetTickCount64()) {}
 
