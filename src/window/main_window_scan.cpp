@@ -112,22 +112,26 @@ void MainWindow::EnableScanCommand(bool enabled) {
 }
 
 bool MainWindow::YieldToMessages(bool paintNow) {
-    // Between two paints of a scan only input, posted and sent messages are
-    // handled: the window stays responsive, and painting waits for its turn.
     const bool paint = paintNow || !scanPaint_ || scanPaint_->PaintDue();
-    win32::PumpOptions options = ProgramPumpOptions();
-    options.filter = paint ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
-    options.goOn = [this] { return hwnd() != nullptr; };
     if (paint) {
         if (scanPaint_) scanPaint_->PaintStarted();
         ShowScanState();
         RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
-    // Between paints, a look at the queue's state is cheaper than a peek
-    // into it that finds nothing, which is what it mostly finds.
+    // Between two paints of a scan only input, posted and sent messages are
+    // handled: the window stays responsive, and painting waits for its turn.
+    // A look at the queue's state is cheaper than a peek into it that finds
+    // nothing, which is what it mostly finds.
     constexpr UINT kHandledBetweenPaints = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE;
     const bool waiting = paint || (HIWORD(GetQueueStatus(kHandledBetweenPaints)) & kHandledBetweenPaints) != 0;
-    const bool open = (!waiting || win32::PumpWaitingMessages(options)) && hwnd() != nullptr;
+    bool open = true;
+    if (waiting) {
+        win32::PumpOptions options = ProgramPumpOptions();
+        options.filter = paint ? PM_REMOVE : PM_REMOVE | (kHandledBetweenPaints << 16);
+        options.goOn = [this] { return hwnd() != nullptr; };
+        open = win32::PumpWaitingMessages(options);
+    }
+    open = open && hwnd() != nullptr;
     if (paint && scanPaint_) scanPaint_->PaintFinished();
     if (!open) return false;
     if (paint && scanPaintHook_) scanPaintHook_();

@@ -1,9 +1,11 @@
 #include "reliability/pane_reading.h"
 
 #include <algorithm>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "support/screen_pixels.h"
 
 namespace reliability {
 
@@ -67,19 +69,9 @@ std::vector<std::string> CompareWithPane(const model::Pane& expected, const mode
 }
 
 std::vector<unsigned> Pixels(HBITMAP bitmap, SIZE size) {
-    std::vector<unsigned> pixels(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines != size.cy) pixels.clear();
-    return pixels;
+    std::vector<std::uint32_t> pixels = BitmapPixels(bitmap);
+    if (pixels.size() != static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy)) pixels.clear();
+    return {pixels.begin(), pixels.end()};
 }
 
 bool PaneShowsIconsOf(WindowFixture& window, const std::wstring& imageKey) {

@@ -155,24 +155,6 @@ bool ShowsOnlyBackground(const win32::KeyedImageList& images, const std::wstring
     return true;
 }
 
-// A bitmap's pixels, 32 bits each, top row first.
-std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap) {
-    BITMAP facts{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof facts, &facts)) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = facts.bmWidth;
-    info.bmiHeader.biHeight = -facts.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(facts.bmWidth) * facts.bmHeight);
-    const HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, static_cast<UINT>(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 // What the user sees of one extension's icons: the small one in the list's
 // image and both icons of the details pane once its row is clicked.
 struct ShownIcons {

@@ -33,6 +33,25 @@ std::vector<std::uint32_t> PixelsAfterFullRepaint(HWND window) {
     return ScreenPixels(window);
 }
 
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap) {
+    BITMAP facts{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof facts, &facts)) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = facts.bmWidth;
+    info.bmiHeader.biHeight = -facts.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(facts.bmWidth) * facts.bmHeight);
+    const HDC screen = GetDC(nullptr);
+    const int lines =
+        GetDIBits(screen, bitmap, 0, static_cast<UINT>(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines != facts.bmHeight) pixels.clear();
+    return pixels;
+}
+
 std::size_t DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     if (a.size() != b.size()) return a.size() > b.size() ? a.size() : b.size();
     std::size_t differing = 0;

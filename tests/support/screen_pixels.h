@@ -10,4 +10,6 @@
 std::vector<std::uint32_t> ScreenPixels(HWND window);
 // The window and its children painted whole, then read back.
 std::vector<std::uint32_t> PixelsAfterFullRepaint(HWND window);
+// A bitmap's pixels at 32 bits each, top row first; empty when it cannot be read.
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap);
 std::size_t DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
