@@ -32,7 +32,7 @@ Step& Explainer::AddStep(Layer layer, const std::wstring& key, const std::wstrin
 void Explainer::AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text) {
     for (const Problem& known : result_.problems)
         if (known.kind == kind && SameRegistryName(known.subject, subject)) return;
-    result_.problems.push_back(Problem{kind, std::move(text), subject});
+    result_.problems.push_back(Problem{kind, std::move(text), subject, SeverityOf(kind)});
 }
 
 bool Explainer::IsRegistered(const std::wstring& progId) const { return !progId.empty() && view_.Exists(progId); }

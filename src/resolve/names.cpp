@@ -89,4 +89,16 @@ std::wstring ProblemKindId(ProblemKind kind) {
     return L"unknown";
 }
 
+Severity SeverityOf(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::IconFileMissing:
+        case ProblemKind::OpenWithProgIdMissing:
+            return Severity::Warning;
+        default:
+            return Severity::Error;
+    }
+}
+
+std::wstring SeverityId(Severity severity) { return severity == Severity::Warning ? L"warning" : L"error"; }
+
 }  // namespace resolve

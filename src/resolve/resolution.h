@@ -81,10 +81,20 @@ enum class ProblemKind {
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
 std::wstring ProblemKindId(ProblemKind kind);
 
+// How bad a problem is: an error means that what runs is broken or
+// misleading; a warning is untidy but harmless.
+enum class Severity { Error, Warning };
+
+// The severity a problem of this kind has unless the engine says otherwise.
+Severity SeverityOf(ProblemKind kind);
+// A stable ASCII id of the severity for scripts: "error" or "warning".
+std::wstring SeverityId(Severity severity);
+
 struct Problem {
     ProblemKind kind{};
     std::wstring text;     // in plain Chinese words, naming the key or file concerned
     std::wstring subject;  // the key path, ProgID or file concerned, as it is
+    Severity severity = Severity::Error;
 };
 
 // What the platform itself says (AssocQueryStringW), shown beside the
