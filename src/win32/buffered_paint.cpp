@@ -21,10 +21,12 @@ bool BufferedPaint::OnControlMessage(HWND control, UINT message, WPARAM wParam, 
             Paint(control);
             result = 0;
             return true;
+        case WM_NCPAINT:
+            PaintFrame(control, reinterpret_cast<HRGN>(wParam));
+            result = 0;
+            return true;
         case WM_NCDESTROY:
-            if (dc_) SelectObject(dc_.get(), originalBitmap_);
-            bitmap_.reset();
-            dc_.reset();
+            ReleaseCanvas();
             return false;
     }
     return false;
@@ -59,10 +61,51 @@ void BufferedPaint::Paint(HWND control) {
     // The list draws only the rows that meet the region.
     SelectClipRgn(canvas, waiting.get());
     IntersectClipRect(canvas, part.left, part.top, part.right, part.bottom);
+    // A double-buffered list view leaves the background to its own buffer,
+    // so what it printed into a DC of ours covers only its rows: the rest
+    // would keep whatever the bitmap last held, black at first and then
+    // the rows of the extension shown before. The background goes in first.
+    FillBackground(control, canvas, part);
     subclass_->CallControl(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas), PRF_CLIENT | PRF_ERASEBKGND);
     BitBlt(screen, part.left, part.top, part.right - part.left, part.bottom - part.top, canvas, part.left, part.top,
            SRCCOPY);
     EndPaint(control, &paint);
+}
+
+void BufferedPaint::PaintFrame(HWND control, HRGN waiting) {
+    // A themed list view paints its frame through a DC of the whole window
+    // and fills all of it with the theme's background, rows included, which
+    // stay blank until the next paint of the rows (Wine does so at every
+    // change of the scroll bars). Given only the frame to paint, it paints
+    // only the frame.
+    RECT window{}, client{};
+    GetWindowRect(control, &window);
+    GetClientRect(control, &client);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    UniqueRegion frame(CreateRectRgnIndirect(&window));
+    UniqueRegion rows(CreateRectRgnIndirect(&client));
+    if (!frame || !rows || CombineRgn(frame.get(), frame.get(), rows.get(), RGN_DIFF) == ERROR) {
+        subclass_->CallControl(WM_NCPAINT, reinterpret_cast<WPARAM>(waiting), 0);
+        return;
+    }
+    // 1 stands for the whole window; any other value is a region in screen coordinates.
+    if (waiting != reinterpret_cast<HRGN>(1) && waiting &&
+        CombineRgn(frame.get(), frame.get(), waiting, RGN_AND) == NULLREGION)
+        return;
+    subclass_->CallControl(WM_NCPAINT, reinterpret_cast<WPARAM>(frame.get()), 0);
+}
+
+void BufferedPaint::FillBackground(HWND control, HDC canvas, const RECT& part) {
+    const COLORREF colour = ListView_GetBkColor(control);
+    const UniqueBrush brush(CreateSolidBrush(colour == CLR_NONE ? GetSysColor(COLOR_WINDOW) : colour));
+    if (brush) FillRect(canvas, &part, brush.get());
+}
+
+void BufferedPaint::ReleaseCanvas() {
+    if (dc_) SelectObject(dc_.get(), originalBitmap_);
+    bitmap_.reset();
+    dc_.reset();
+    size_ = {};
 }
 
 HDC BufferedPaint::Canvas(HDC screen, SIZE size) {

@@ -19,6 +19,8 @@ public:
 
     // Watches the list through its subclass from now on; the tip goes when the list does.
     bool Attach(ControlSubclass& subclass, HWND list, HINSTANCE instance);
+    bool IsShowing() const { return shown_.row >= 0; }
+    void Hide();
 
 private:
     struct Cell {
@@ -28,7 +30,6 @@ private:
     bool OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnMouseMove(POINT point);
     void OnHover(POINT point);
-    void Hide();
     Cell CellAt(POINT point) const;
     // The cell's place in the list's client area, and whether its text fits what of it is seen.
     RECT CellPlace(const Cell& cell) const;

@@ -42,6 +42,7 @@ inline void Accelerators(HACCEL table) { DestroyAcceleratorTable(table); }
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
 using UniqueRegion = UniqueHandle<HRGN, handle_close::Gdi>;
+using UniqueBrush = UniqueHandle<HBRUSH, handle_close::Gdi>;
 using UniqueFont = UniqueHandle<HFONT, handle_close::Gdi>;
 using UniqueMemoryDc = UniqueHandle<HDC, handle_close::Dc>;
 using UniqueImageList = UniqueHandle<HIMAGELIST, handle_close::ImageList>;

@@ -169,9 +169,14 @@ RECT ExplainWindow::InitialPlace(HWND owner) const {
     return FitInside(place, WorkAreaFor(place));
 }
 
+// Never larger than the work area, which at a high DPI on a small screen
+// can be smaller than the smallest size the window would keep otherwise.
 void ExplainWindow::OnMinMaxInfo(MINMAXINFO& info) const {
-    info.ptMinTrackSize.x = Scaled(kMinimumWidth);
-    info.ptMinTrackSize.y = Scaled(kMinimumHeight);
+    RECT place{};
+    if (!hwnd() || !GetWindowRect(hwnd(), &place)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &place, 0);
+    const RECT work = WorkAreaFor(place);
+    info.ptMinTrackSize.x = std::min<LONG>(Scaled(kMinimumWidth), work.right - work.left);
+    info.ptMinTrackSize.y = std::min<LONG>(Scaled(kMinimumHeight), work.bottom - work.top);
 }
 
 // Steps that don't apply are drawn in the grey of disabled text.

@@ -62,6 +62,15 @@ void FileListPane::CreateTooltip(const ChildFactory& factory) {
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void FileListPane::HideTips() {
+    HideInvitation();
+    cellTips_.Hide();
+}
+
+void FileListPane::HideInvitation() {
+    if (tooltip_) SendMessageW(tooltip_, TTM_POP, 0, 0);
+}
+
 void FileListPane::ShowColumns(const ChildFactory& factory) {
     list_.SetReportView();
     list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
@@ -286,10 +295,19 @@ bool FileListPane::OnControlMessage(HWND list, UINT message, WPARAM wParam, LPAR
         case WM_RBUTTONUP:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
+            // A cell's whole text says more than the invitation: one tip at a time.
+            if (cellTips_.IsShowing()) {
+                HideInvitation();
+                return false;
+            }
             if (tooltip_) {
                 MSG relayed{list, message, wParam, lParam, 0, {}};
                 SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
             }
+            return false;
+        case WM_MOUSEHOVER:
+            // The cell tips have seen the rest before this, and may just have shown one.
+            if (cellTips_.IsShowing()) HideInvitation();
             return false;
         case WM_KEYDOWN:
         case WM_CHAR: {

@@ -78,6 +78,9 @@ public:
     void FitColumns(const std::wstring& extension, const std::wstring& typeName);
     void SetEnabled(bool enabled);
     void SetCaption(const std::wstring& caption) { SetWindowTextW(frame_, caption.c_str()); }
+    // Takes the invitation's tooltip and any cell tip off the screen, for
+    // when the user's attention goes to another window.
+    void HideTips();
 
     // The row shown at a position, or nullptr.
     const FileListRows::Row* RowAt(int position) const { return rows_.At(position); }
@@ -91,6 +94,7 @@ public:
 
 private:
     void CreateTooltip(const ChildFactory& factory);
+    void HideInvitation();
     void OnItemChanged(const NMLISTVIEW& change);
     void OnKeyDown(WORD virtualKey);
     void OnColumnClick(int column);

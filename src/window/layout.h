@@ -55,4 +55,29 @@ constexpr Twips Inside(const Twips& frame, const Twips& place) {
     return {frame.left + place.left, frame.top + place.top, place.width, place.height};
 }
 
+// The room a window of another size has beyond its designed client area, in
+// pixels, negative where it is smaller. The file-list pane takes its share of
+// the width, the details pane the rest; every pane takes all of the height.
+struct Room {
+    int width = 0;      // of the whole client area
+    int fileWidth = 0;  // the file-list pane's share of it
+    int height = 0;
+};
+Room RoomFor(SIZE client, int dpi);
+// The smallest client area the lists still work in: the boxes keep room
+// for a few characters and the lists for a few rows.
+SIZE SmallestClientArea(int dpi);
+
+// How a control follows the room: each edge stays where the design put it
+// (Fixed), moves with the file-list pane's share of the width (File), or
+// with the whole width (Whole); the top and bottom stay or move with the
+// height.
+enum class Edge { Fixed, File, Whole };
+struct Follow {
+    Edge left = Edge::Fixed, right = Edge::Fixed;
+    bool topMoves = false, bottomMoves = false;
+};
+// The control's designed place moved by the room as it follows it.
+RECT Arranged(const RECT& designed, const Follow& follow, const Room& room);
+
 }  // namespace ui::layout

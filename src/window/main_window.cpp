@@ -2,11 +2,14 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "details/registration.h"
 #include "res/resource_ids.h"
 #include "win32/clipboard.h"
 #include "win32/screen.h"
 #include "win32/message_pump.h"
+#include "window/arrangement.h"
 #include "window/layout.h"
 #include "window/placement.h"
 #include "window/texts.h"
@@ -15,7 +18,10 @@ namespace ui {
 namespace {
 
 constexpr wchar_t kClassName[] = L"BrisvaneMainWindow";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// Resizable: at its designed size it is the designed window; larger, the
+// lists take the room; smaller, on a screen it would not fit, they scroll.
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 // The menu bar: 菜单 with 开始扫描, then after a separator 查找….
@@ -30,11 +36,13 @@ HMENU CreateMenuBar() {
     return bar;
 }
 
-// The keyboard shortcuts: Ctrl+F opens 查找, F3 finds the next match.
+// The keyboard shortcuts: Ctrl+F opens 查找, F3 finds the next match, F5
+// scans again, as in every Windows list.
 win32::UniqueAccelerators CreateShortcuts() {
     ACCEL shortcuts[] = {
         {FVIRTKEY | FCONTROL, 'F', control_id::kFindCommand},
         {FVIRTKEY, VK_F3, control_id::kFindNextCommand},
+        {FVIRTKEY, VK_F5, control_id::kScanCommand},
     };
     return win32::UniqueAccelerators(CreateAcceleratorTableW(shortcuts, static_cast<int>(std::size(shortcuts))));
 }
@@ -67,7 +75,8 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
 
     // The design fixes the client area; the frame goes around it. Where the
     // window would not fit the monitor's work area (a high DPI, a small
-    // screen), it moves just enough to fit, keeping its size.
+    // screen), it moves just enough to fit, and opens at the largest size
+    // that fits where moving is not enough.
     RECT place = factory_.Pixels(layout::kClientArea);
     AdjustWindowRectEx(&place, kWindowStyle, TRUE, kWindowExStyle);
     place = FitInside(place, WorkAreaFor(place));
@@ -79,6 +88,7 @@ bool MainWindow::Create(HINSTANCE instance, bool quitOnClose) {
     }
     factory_.parent = hwnd();
     if (!CreateControls()) return false;
+    ArrangeForClientArea();
 
     // The load steps: the extension list's columns, then the pending messages once.
     fileList_.ShowColumns(factory_);
@@ -135,6 +145,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             if (OnSetCursor()) return TRUE;
             break;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) ArrangeForClientArea();
+            return 0;
+        case WM_GETMINMAXINFO:
+            OnMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case WM_ACTIVATE:
+            if (OnActivate(LOWORD(wParam))) return 0;
+            break;
         case WM_DESTROY:
             OnDestroy();
             return 0;
@@ -167,6 +186,41 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 
 bool MainWindow::OnContextMenu(HWND target, POINT screen) {
     return target == fileList_.hwnd() && fileList_.OnContextMenu(screen);
+}
+
+void MainWindow::ArrangeForClientArea() {
+    RECT client{};
+    if (!GetClientRect(hwnd(), &client)) return;
+    ArrangeControls(hwnd(), {client.right, client.bottom}, factory_.dpi);
+}
+
+// The border can be dragged down to the smallest area the lists still work
+// in, but never past the work area: a window that must fit a small screen
+// may be smaller still.
+void MainWindow::OnMinMaxInfo(MINMAXINFO& info) const {
+    const SIZE smallest = layout::SmallestClientArea(factory_.dpi);
+    RECT frame{0, 0, smallest.cx, smallest.cy};
+    AdjustWindowRectEx(&frame, kWindowStyle, TRUE, kWindowExStyle);
+    RECT place{};
+    if (!hwnd() || !GetWindowRect(hwnd(), &place)) place = factory_.Pixels(layout::kClientArea);
+    const RECT work = WorkAreaFor(place);
+    info.ptMinTrackSize.x = std::min(frame.right - frame.left, work.right - work.left);
+    info.ptMinTrackSize.y = std::min(frame.bottom - frame.top, work.bottom - work.top);
+}
+
+// The control that had the focus gets it back when the window is active
+// again, after a dialog or another window, as in a dialog box; the tips
+// go when the user turns to another window.
+bool MainWindow::OnActivate(WORD state) {
+    if (state == WA_INACTIVE) {
+        fileList_.HideTips();
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd(), focus)) focusOnReturn_ = focus;
+        return false;
+    }
+    if (!focusOnReturn_ || !IsWindow(focusOnReturn_) || !IsChild(hwnd(), focusOnReturn_)) return false;
+    SetFocus(focusOnReturn_);
+    return true;
 }
 
 bool MainWindow::OnSetCursor() {
@@ -209,8 +263,12 @@ bool MainWindow::PreTranslate(MSG& message) {
 // A double-click or Enter on a row opens its 解析 window.
 void MainWindow::OnRowOpened(int position) {
     if (scanning_) return;
-    if (const FileListRows::Row* row = fileList_.RowAt(position))
-        explainWindows_.Open(factory_.instance, hwnd(), L"." + row->extension, roots_);
+    if (const FileListRows::Row* row = fileList_.RowAt(position)) OpenExplainWindow(L"." + row->extension);
+}
+
+void MainWindow::OpenExplainWindow(const std::wstring& extension) {
+    fileList_.HideTips();
+    explainWindows_.Open(factory_.instance, hwnd(), extension, roots_);
 }
 
 // The row's details are already shown, as a right-click always shows them;
@@ -239,7 +297,7 @@ void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const 
     const std::wstring extension = L"." + row.extension;
     switch (command) {
         case control_id::kExplainCommand:
-            explainWindows_.Open(factory_.instance, hwnd(), extension, roots_);
+            OpenExplainWindow(extension);
             break;
         case control_id::kCopyExtensionCommand:
             win32::CopyTextToClipboard(hwnd(), extension);

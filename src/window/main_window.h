@@ -76,6 +76,10 @@ private:
     LRESULT OnNotify(const NMHDR& header);
     bool OnContextMenu(HWND target, POINT screen);
     bool OnSetCursor();
+    // Every control at its place for the client area's size.
+    void ArrangeForClientArea();
+    void OnMinMaxInfo(MINMAXINFO& info) const;
+    bool OnActivate(WORD state);
     void OnDestroy();
 
     // 导出… (main_window_export.cpp).
@@ -107,6 +111,7 @@ private:
     void OnRowOpened(int position) override;
     bool OnContextMenu(int position, POINT screen) override;
     void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand);
+    void OpenExplainWindow(const std::wstring& extension);
     void ShowTypeDetails();
 
     ChildFactory factory_;
@@ -116,7 +121,8 @@ private:
     std::vector<HWND> modelessDialogs_;  // the open Find dialog, if any
     bool quitOnClose_ = false;
     win32::UniqueFont font_;
-    HMENU menu_ = nullptr;  // 菜单; the window owns the menu bar
+    HMENU menu_ = nullptr;          // 菜单; the window owns the menu bar
+    HWND focusOnReturn_ = nullptr;  // the control that had the focus when the window was last left
 
     FileListPane fileList_;
     DetailsPane details_;

@@ -33,6 +33,10 @@ void MainWindow::OnFindMessage(LPARAM message) {
     const win32::FindDialog::Request request = findDialog_.Read(message);
     if (request.closing) {
         std::erase(modelessDialogs_, dialog);
+        // The user goes on from the row found, in the list: Down, Enter and
+        // Ctrl+C work at once.
+        focusOnReturn_ = fileList_.hwnd();
+        if (GetActiveWindow() == hwnd()) SetFocus(fileList_.hwnd());
         return;
     }
     if (request.findNext && !scanning_) FindAndShow(request);

@@ -3,8 +3,10 @@
 namespace ui {
 namespace {
 
-// Moves [low, high) by the least amount that puts it inside [first, last).
+// Shortens [low, high) to the length of [first, last) where it is longer,
+// then moves it by the least amount that puts it inside.
 void FitSpan(LONG& low, LONG& high, LONG first, LONG last) {
+    if (high - low > last - first) high = low + (last - first);
     LONG shift = 0;
     if (high > last) shift = last - high;
     if (low + shift < first) shift = first - low;

@@ -1,14 +1,15 @@
 #pragma once
-// Where the main window opens: the design's place wherever it fits, moved
-// just enough to fit the work area of the monitor it opens on otherwise.
+// Where a window opens: the place it asks for wherever that fits, otherwise
+// moved just enough, and made smaller where it must be, to fit the work
+// area of the monitor it opens on.
 #include <windows.h>
 
 namespace ui {
 
-// The window's rectangle moved, never resized, so that it lies inside the
-// work area. Where it is wider or taller than the work area, its left or
-// top edge goes to the work area's, so that the caption and the menu stay
-// reachable.
+// The window's rectangle moved so that it lies inside the work area. Where
+// it is wider or taller than the work area, it is made as wide or as tall
+// as the work area, so that the caption, the menu and the close button all
+// stay on screen.
 RECT FitInside(const RECT& place, const RECT& workArea);
 
 // The work area of the monitor that the rectangle falls on most, or the

@@ -101,7 +101,7 @@ protected:
 
 // Resting on a cell whose text the list cuts short shows the whole text;
 // on a cell shown whole, no such tip. The file list keeps its tooltip
-// inviting a right click.
+// inviting a right click, which gives way while a cell's tip shows.
 TEST_F(CopyAndTipsTest, RestingOnACutShortCellShowsItsWholeText) {
     ClickCell(window.FileList(), 0, 0);
     const HWND verbs = window.VerbList();
@@ -114,10 +114,8 @@ TEST_F(CopyAndTipsTest, RestingOnACutShortCellShowsItsWholeText) {
     const HWND files = window.FileList();
     ASSERT_EQ(WindowFixture::Cell(files, 2, 1), kLongTypeName);
     HoverAt(files, CellPoint(files, 2, 1, 20));
-    std::vector<std::wstring> tips = ShownTips();
-    std::sort(tips.begin(), tips.end());
-    EXPECT_EQ(tips, (std::vector<std::wstring>{kLongTypeName, ui::text::kFileListTooltip}))
-        << "the type name runs past the list's edge";
+    EXPECT_EQ(ShownTips(), std::vector<std::wstring>{kLongTypeName})
+        << "the type name runs past the list's edge, and one tip shows at a time";
     HoverAt(files, CellPoint(files, 1, 0));
     EXPECT_EQ(ShownTips(), std::vector<std::wstring>{ui::text::kFileListTooltip}) << "short fits";
 }

@@ -64,8 +64,9 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     const LONG_PTR style = GetWindowLongPtrW(fixture.hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    // Resizable, so that it fits any screen and can take a large one.
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_THICKFRAME);
 
     RECT client;
     GetClientRect(fixture.hwnd(), &client);

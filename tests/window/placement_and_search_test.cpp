@@ -18,17 +18,19 @@ struct PlacementCase {
     RECT expected;
 };
 
-TEST(WindowPlacement, MovesJustEnoughToFitAndNeverResizes) {
+TEST(WindowPlacement, MovesJustEnoughToFitAndShrinksOnlyWhatCannotFit) {
     const RECT screen{0, 0, 1280, 994};  // 1280 x 1024 less a task bar
     const PlacementCase cases[] = {
         {"fits: stays", {100, 80, 900, 700}, screen, {100, 80, 900, 700}},
         {"past the right edge: moves left", {341, 80, 1492, 700}, screen, {129, 80, 1280, 700}},
         {"past the bottom: moves up", {100, 600, 900, 1200}, screen, {100, 394, 900, 994}},
         {"left of the screen: moves right", {-50, -20, 700, 500}, screen, {0, 0, 750, 520}},
-        {"wider than the screen: left edge on the screen's", {341, 80, 1741, 700}, screen, {0, 80, 1400, 700}},
-        {"taller than the screen: top on the screen's", {10, 500, 600, 1700}, screen, {10, 0, 600, 1200}},
+        {"wider than the screen: as wide as the screen", {341, 80, 1741, 700}, screen, {0, 80, 1280, 700}},
+        {"taller than the screen: as tall as the screen", {10, 500, 600, 1700}, screen, {10, 0, 600, 994}},
+        {"larger both ways: the whole work area", {-40, -40, 1600, 1300}, screen, screen},
         {"second monitor to the right", {1500, 100, 2300, 700}, {1280, 0, 2560, 1024}, {1500, 100, 2300, 700}},
         {"second monitor, past its edge", {2000, 100, 2800, 700}, {1280, 0, 2560, 1024}, {1760, 100, 2560, 700}},
+        {"second monitor, wider than it", {1300, 100, 2900, 700}, {1280, 0, 2560, 1024}, {1280, 100, 2560, 700}},
     };
     for (const PlacementCase& c : cases) {
         const RECT fitted = ui::FitInside(c.place, c.workArea);

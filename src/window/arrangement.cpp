@@ -1,0 +1,88 @@
+#include "window/arrangement.h"
+
+#include <iterator>
+
+#include "res/resource_ids.h"
+#include "window/layout.h"
+
+namespace ui {
+namespace {
+
+using namespace layout;
+
+struct Arrangement {
+    int id;
+    Twips designed;  // in the client area
+    Follow follow;
+};
+
+constexpr Follow kFilePane{Edge::Fixed, Edge::File, false, true};
+constexpr Follow kDetailsPane{Edge::File, Edge::Whole, false, true};
+constexpr Follow kBesideTheFilePane{Edge::File, Edge::File, false, false};
+constexpr Follow kWidening{Edge::File, Edge::Whole, false, false};
+constexpr Follow kAlongTheBottom{Edge::Fixed, Edge::Whole, true, true};
+constexpr Follow kAtTheBottom{Edge::Fixed, Edge::Fixed, true, true};
+
+constexpr Twips kIconFramePlace = Inside(kDetailsFrame, kIconFrame);
+
+// Every control, with the place the design gives it and how it follows the
+// window's size. The hidden frame and its boxes stay below the client area.
+constexpr Arrangement kArrangements[] = {
+    {control_id::kFileFrame, kFileFrame, kFilePane},
+    {control_id::kFileList, Inside(kFileFrame, kFileList), kFilePane},
+    {control_id::kDetailsFrame, kDetailsFrame, kDetailsPane},
+    {control_id::kIconFrame, kIconFramePlace, kBesideTheFilePane},
+    {control_id::kLargeIcon, Inside(kIconFramePlace, kLargeIcon), kBesideTheFilePane},
+    {control_id::kExtensionLabel, Inside(kDetailsFrame, kExtensionLabel), kBesideTheFilePane},
+    {control_id::kExtensionText, Inside(kDetailsFrame, kExtensionText), kBesideTheFilePane},
+    {control_id::kTypeLabel, Inside(kDetailsFrame, kTypeLabel), kBesideTheFilePane},
+    {control_id::kTypeText, Inside(kDetailsFrame, kTypeText), kWidening},
+    {control_id::kClassLabel, Inside(kDetailsFrame, kClassLabel), kBesideTheFilePane},
+    {control_id::kClassText, Inside(kDetailsFrame, kClassText), kBesideTheFilePane},
+    {control_id::kContentTypeLabel, Inside(kDetailsFrame, kContentTypeLabel), kBesideTheFilePane},
+    {control_id::kContentTypeText, Inside(kDetailsFrame, kContentTypeText), kWidening},
+    {control_id::kDefaultIconLabel, Inside(kDetailsFrame, kDefaultIconLabel), kBesideTheFilePane},
+    {control_id::kDefaultIconText, Inside(kDetailsFrame, kDefaultIconText), kBesideTheFilePane},
+    {control_id::kDefaultVerbLabel, Inside(kDetailsFrame, kDefaultVerbLabel), kBesideTheFilePane},
+    {control_id::kDefaultVerbText, Inside(kDetailsFrame, kDefaultVerbText), kWidening},
+    {control_id::kVerbList, Inside(kDetailsFrame, kVerbList), kDetailsPane},
+    {control_id::kStatusBar, kStatusBar, kAlongTheBottom},
+    {control_id::kProgressBar, kProgressBar, kAtTheBottom},
+    {control_id::kHiddenFrame, kHiddenFrame, kAtTheBottom},
+    {control_id::kSmallIcon, Inside(kHiddenFrame, kSmallIcon), kAtTheBottom},
+    {control_id::kLargeIconBox, Inside(kHiddenFrame, kLargeIconBox), kAtTheBottom},
+    {control_id::kSmallIconBox, Inside(kHiddenFrame, kSmallIconBox), kAtTheBottom},
+};
+
+bool OnlyMoves(const Follow& follow) { return follow.left == follow.right && follow.topMoves == follow.bottomMoves; }
+
+}  // namespace
+
+void ArrangeControls(HWND window, SIZE client, int dpi) {
+    const Room room = RoomFor(client, dpi);
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(kArrangements)));
+    for (const Arrangement& arrangement : kArrangements) {
+        const HWND control = GetDlgItem(window, arrangement.id);
+        if (!control) continue;
+        RECT place = Arranged(ToPixels(arrangement.designed, dpi), arrangement.follow, room);
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        // A label is as large as its caption, not as its designed place; what
+        // only moves keeps the size it has.
+        if (OnlyMoves(arrangement.follow)) flags |= SWP_NOSIZE;
+        if (RECT now{}; GetWindowRect(control, &now)) {
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&now), 2);
+            if (now.left == place.left && now.top == place.top &&
+                ((flags & SWP_NOSIZE) || (now.right == place.right && now.bottom == place.bottom)))
+                continue;
+        }
+        const int width = place.right - place.left, height = place.bottom - place.top;
+        if (moves) {
+            moves = DeferWindowPos(moves, control, nullptr, place.left, place.top, width, height, flags);
+        } else {
+            SetWindowPos(control, nullptr, place.left, place.top, width, height, flags);
+        }
+    }
+    if (moves) EndDeferWindowPos(moves);
+}
+
+}  // namespace ui
