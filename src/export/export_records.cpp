@@ -69,13 +69,17 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
     return record;
 }
 
-ExportDocument CollectExport(const resolve::RegistryRoots& roots) {
+ExportDocument CollectExport(const resolve::RegistryRoots& roots) { return CollectExport(roots, nullptr); }
+
+ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportProgress& progress) {
     ExportDocument document;
     document.header = ThisMachineHeader();
     const std::vector<std::wstring> extensions = resolve::ListExtensions(roots);
     document.records.reserve(extensions.size());
-    for (const std::wstring& extension : extensions)
+    for (const std::wstring& extension : extensions) {
         document.records.push_back(RecordFrom(resolve::Explain(extension, roots), ShellTypeName(extension)));
+        if (progress && !progress(document.records.size(), extensions.size())) break;
+    }
     return document;
 }
 

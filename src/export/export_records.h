@@ -2,6 +2,8 @@
 // One record per registered extension: what the export, the diff and the
 // window's 导出… command all share. Built from the resolution engine's
 // answer, so that an export holds the whole chain's outcome as data.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,5 +65,9 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
 // Every extension registered under the roots, resolved, with this machine's
 // header. Type names come from the shell of this process.
 ExportDocument CollectExport(const resolve::RegistryRoots& roots);
+// The same, told after each extension how many are done of how many; it
+// stops early, with the records so far, when told false.
+using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
+ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportProgress& progress);
 
 }  // namespace exports

@@ -154,6 +154,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             if (OnActivate(LOWORD(wParam))) return 0;
             break;
+        case ExportJob::kProgressMessage:
+            OnExportProgress(wParam, static_cast<std::size_t>(lParam));
+            return 0;
+        case ExportJob::kDoneMessage:
+            OnExportDone();
+            return 0;
         case WM_DESTROY:
             OnDestroy();
             return 0;
@@ -252,6 +258,12 @@ void MainWindow::ShowRowDetails(int row) {
 
 bool MainWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
+    // Esc in the window stops a running export.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && exportJob_.IsRunning() &&
+        (message.hwnd == hwnd() || IsChild(hwnd(), message.hwnd))) {
+        CancelExport();
+        return true;
+    }
     // The list never sees Enter: the window's dialog keys would take it.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == fileList_.hwnd()) {
         OnRowOpened(fileList_.SelectedRow());

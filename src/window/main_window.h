@@ -16,6 +16,7 @@
 #include "win32/window_base.h"
 #include "window/details_pane.h"
 #include "window/explain_window.h"
+#include "window/export_job.h"
 #include "window/file_list_pane.h"
 #include "window/icon_images.h"
 #include "window/scan_repaint_cadence.h"
@@ -84,6 +85,12 @@ private:
 
     // 导出… (main_window_export.cpp).
     void OnExportCommand();
+    bool AskExportPath(std::wstring& path, ExportJob::Format& format);
+    void StartExport(const std::wstring& path, ExportJob::Format format);
+    void CancelExport();
+    void OnExportProgress(std::size_t done, std::size_t total);
+    void OnExportDone();
+    void EnableCommandsForExport(bool enabled);
 
     // Start scan (main_window_scan.cpp).
     void OnScanCommand();
@@ -128,6 +135,10 @@ private:
     DetailsPane details_;
     StatusArea status_;
     IconImages images_;
+
+    ExportJob exportJob_;
+    std::wstring exportFolder_;  // where the save dialog opens: Documents, then the last export's folder
+    bool lastExportWritten_ = false;
 
     // The row a click off the rows shows again: the one chosen last, or the
     // last one a scan added. Kept as the row itself, not as its place, as the

@@ -10,7 +10,7 @@ namespace ui {
 // 开始扫描: the bar back to 0, then one whole scan. The command is disabled
 // while a scan runs, so a second one can never start inside the first.
 void MainWindow::OnScanCommand() {
-    if (scanning_) return;
+    if (scanning_ || exportJob_.IsRunning()) return;
     status_.ResetProgress();
     scanning_ = true;
     bool windowStillOpen = false;
@@ -105,10 +105,13 @@ void MainWindow::SetBusyPointer(bool busy) {
     SetCursor(LoadCursorW(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 
-// 查找 waits for the scan too: the list it searches is still being filled.
+// 查找 waits for the scan too: the list it searches is still being filled;
+// and 导出…, whose progress would share the status area.
 void MainWindow::EnableScanCommand(bool enabled) {
     EnableMenuItem(menu_, control_id::kScanCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(menu_, control_id::kFindCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (!exportJob_.IsRunning())
+        EnableMenuItem(menu_, control_id::kExportCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 bool MainWindow::YieldToMessages(bool paintNow) {

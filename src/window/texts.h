@@ -41,6 +41,16 @@ inline std::wstring ExportedText(std::size_t count, const std::wstring& path) {
 inline std::wstring ExportFailedText(const std::wstring& path, const std::wstring& reason) {
     return L"无法导出到 " + path + L"：" + reason;
 }
+// 导出… while an export runs: choosing it cancels the export.
+inline constexpr wchar_t kCancelExportCommand[] = L"取消导出\tEsc";
+inline std::wstring ExportingText(std::size_t done, std::size_t total) {
+    if (total == 0) return L"正在导出…（按 Esc 取消）";
+    return L"正在导出… " + std::to_wstring(done) + L" / " + std::to_wstring(total) + L" 个文件类型（按 Esc 取消）";
+}
+inline constexpr wchar_t kExportCancellingText[] = L"正在取消导出…";
+inline constexpr wchar_t kExportCancelledText[] = L"导出已取消，未写入任何文件";
+inline constexpr wchar_t kExportNotStarted[] = L"无法开始导出";
+inline std::wstring ReplaceFileQuestion(const std::wstring& path) { return path + L" 已存在。\n要替换它吗？"; }
 
 // The file list's context menu.
 inline constexpr wchar_t kExplainCommand[] = L"解析…";

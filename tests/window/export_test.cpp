@@ -1,8 +1,15 @@
 // 菜单 › 导出… through the real save dialog: the file it writes holds the
 // same export as brisvane-cli's, and the status area says where it went.
 #include <windows.h>
+#include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,19 +26,35 @@
 namespace {
 
 // The file name the next save dialog is given, typed into its name box
-// before its Save button is pressed, from inside the dialog's own loop.
+// before its Save button is pressed, from inside the dialog's own loop, and
+// the file type chosen first (0: the first, JSON).
 std::wstring nameToType;
+int typeToChoose = 0;
 int ticksLeft = 0;
+// The folder the dialog showed when it opened.
+std::wstring folderShown;
 
 void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = nullptr;
     for (HWND candidate = FindWindowW(L"#32770", nullptr); candidate;
          candidate = FindWindowExW(nullptr, candidate, L"#32770", nullptr))
         if (IsWindowVisible(candidate)) dialog = candidate;
-    if (!dialog && --ticksLeft > 0) return;
+    constexpr int kFileNameBox = 0x47c;  // cmb13, the explorer-style dialog's name box
+    // Shown before it is filled in: the name box and the folder come a little later.
+    wchar_t folder[MAX_PATH] = {};
+    const bool ready = dialog && GetDlgItem(dialog, kFileNameBox) &&
+                       SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) > 1;
+    if (!ready && --ticksLeft > 0) return;
     KillTimer(nullptr, timer);
     if (!dialog) return;
-    constexpr int kFileNameBox = 0x47c;  // cmb13, the explorer-style dialog's name box
+    folderShown = folder;
+    constexpr int kFileTypeBox = 0x470;  // cmb1, the file types
+    const HWND types = GetDlgItem(dialog, kFileTypeBox);
+    if (typeToChoose != 0 && types) {
+        SendMessageW(types, CB_SETCURSEL, typeToChoose, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+    }
     SetDlgItemTextW(dialog, kFileNameBox, nameToType.c_str());
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
@@ -66,14 +89,36 @@ protected:
         for (const std::wstring& path : written_) DeleteFileW(path.c_str());
     }
 
-    // Chooses 导出… and saves under the name, as a user would.
-    void ExportThroughTheDialog(const std::wstring& path) {
+    // Chooses 导出… and saves under the name, as a user would, then waits
+    // for the export to end, as the status area says.
+    void ExportThroughTheDialog(const std::wstring& path, int type = 0) {
+        StartThroughTheDialog(path, type);
+        WaitForTheEnd();
+    }
+    void StartThroughTheDialog(const std::wstring& path, int type = 0) {
+        // A file left by an earlier run under this name would make the dialog ask.
+        DeleteFileW(path.c_str());
         written_.push_back(path);
         nameToType = path;
+        typeToChoose = type;
         ticksLeft = 80;
         SetTimer(nullptr, 0, 25, AnswerSaveDialog);
         SendMessageW(window_.hwnd(), WM_COMMAND, control_id::kExportCommand, 0);
         WindowFixture::Pump();
+    }
+    bool Ended() const {
+        const std::wstring status = window_.StatusPanel(2);
+        return status.rfind(L"已导出", 0) == 0 || status.rfind(L"无法导出", 0) == 0 ||
+               status.rfind(L"导出已取消", 0) == 0;
+    }
+    void WaitForTheEnd() {
+        for (int round = 0; round < 6000 && !Ended(); ++round) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            window_.PumpAsProgram();
+        }
+    }
+    bool ExportCommandEnabled() const {
+        return (GetMenuState(GetMenu(window_.hwnd()), control_id::kExportCommand, MF_BYCOMMAND) & MF_GRAYED) == 0;
     }
 
     ResolveFixture fixture_;
@@ -111,11 +156,134 @@ TEST_F(ExportCommandTest, ANameEndingInCsvGetsCsv) {
     EXPECT_EQ(bytes, expected);
 }
 
+// The type chosen in the dialog decides the format, and the name follows it:
+// CSV chosen for a name that still ends in .json writes CSV to a .csv file.
+TEST_F(ExportCommandTest, TheChosenFileTypeDecidesTheFormatAndTheExtension) {
+    const std::wstring typed = TempPath(L"typed.json");
+    const std::wstring csv = TempPath(L"typed.csv");
+    written_.push_back(csv);
+    DeleteFileW(csv.c_str());
+    ExportThroughTheDialog(typed, 1);
+    std::printf("status: %ls\n", window_.StatusPanel(2).c_str());
+    EXPECT_EQ(GetFileAttributesW(typed.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing under the .json name";
+    const std::string bytes = ReadFile(csv);
+    ASSERT_FALSE(bytes.empty()) << "no .csv file written";
+    EXPECT_EQ(bytes, exports::ToCsv(exports::CollectExport(fixture_.roots())));
+    EXPECT_EQ(window_.StatusPanel(2), L"已导出 3 个文件类型到 " + csv);
+}
+
+// The first dialog opens in the user's Documents folder, where a standard
+// user can save; the next one where the last export went.
+TEST_F(ExportCommandTest, TheDialogOpensInDocumentsThenWhereTheLastExportWent) {
+    PWSTR documents = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)));
+    const std::wstring expected = documents;
+    CoTaskMemFree(documents);
+    const std::wstring path = TempPath(L"first.json");
+    ExportThroughTheDialog(path);
+    EXPECT_EQ(CompareStringOrdinal(folderShown.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(folderShown);
+    ExportThroughTheDialog(TempPath(L"second.json"));
+    const std::wstring lastFolder = path.substr(0, path.find_last_of(L'\\'));
+    EXPECT_EQ(CompareStringOrdinal(folderShown.c_str(), -1, lastFolder.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(folderShown);
+}
+
 TEST_F(ExportCommandTest, AFolderThatCannotBeWrittenIsReportedNotClaimed) {
     const std::wstring path = L"C:\\brisvane-no-such-folder\\x.json";
     EXPECT_FALSE(window_.window().ExportTo(path));
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(window_.StatusPanel(2).rfind(L"无法导出到 " + path + L"：", 0), 0u) << window_.StatusPanel(2).size();
+}
+
+// 导出… waits while a scan runs, as 开始扫描 and 查找 do.
+TEST_F(ExportCommandTest, IsGreyedWhileAScanRuns) {
+    std::vector<bool> enabledDuringScan;
+    window_.window().SetScanYieldHook([&] {
+        if (window_.window().IsScanning()) enabledDuringScan.push_back(ExportCommandEnabled());
+    });
+    window_.ChooseScan();
+    window_.window().SetScanYieldHook(nullptr);
+    ASSERT_GT(enabledDuringScan.size(), 2u);
+    // The first yield comes before the first extension, when nothing is
+    // disabled yet, and the last after the end, when all is enabled again.
+    EXPECT_EQ(std::count(enabledDuringScan.begin() + 1, enabledDuringScan.end() - 1, true), 0);
+    EXPECT_TRUE(ExportCommandEnabled()) << "enabled again after the scan";
+}
+
+// Thousands of extensions: the export runs while the window goes on
+// answering, says how far it got, and Esc stops it without a file.
+class LongExportTest : public ExportCommandTest {
+protected:
+    void SetUp() override {
+        ExportCommandTest::SetUp();
+        for (int index = 0; index < kExtensions; ++index) {
+            const std::wstring number = std::to_wstring(index);
+            fixture_.MachineClass(L".long" + number, L"", L"long.file" + number);
+            fixture_.MachineProgId(L"long.file" + number, L"Long " + number, L"open",
+                                   L"C:\\windows\\notepad.exe \"%1\"");
+        }
+    }
+    static constexpr int kExtensions = 1500;
+};
+
+TEST_F(LongExportTest, TheWindowAnswersWhileItRunsAndShowsHowFarItGot) {
+    std::atomic<bool> running{true};
+    std::atomic<long long> slowestMs{0};
+    std::atomic<int> pings{0};
+    const HWND window = window_.hwnd();
+    std::thread pinger([&] {
+        while (running) {
+            const auto sent = std::chrono::steady_clock::now();
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+            if (ms > slowestMs) slowestMs = ms;
+            ++pings;
+            Sleep(5);
+        }
+    });
+    const std::wstring path = TempPath(L"long.json");
+    StartThroughTheDialog(path);
+    std::vector<std::wstring> texts;
+    for (int round = 0; round < 6000 && !Ended(); ++round) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        window_.PumpAsProgram();
+        const std::wstring status = window_.StatusPanel(2);
+        if (texts.empty() || texts.back() != status) texts.push_back(status);
+    }
+    running = false;
+    pinger.join();
+    std::printf("%d pings while exporting, the slowest answered in %lld ms\n", pings.load(), slowestMs.load());
+    EXPECT_EQ(window_.StatusPanel(2), L"已导出 " + std::to_wstring(kExtensions + 3) + L" 个文件类型到 " + path);
+    EXPECT_GT(pings.load(), 10) << "the export ended before the window was asked anything";
+    // Answered between two extensions at the latest, never after the whole export.
+    EXPECT_LT(slowestMs.load(), 1000);
+    const bool counted = std::any_of(texts.begin(), texts.end(), [](const std::wstring& text) {
+        return text.rfind(L"正在导出… ", 0) == 0 && text.find(L" / ") != std::wstring::npos;
+    });
+    EXPECT_TRUE(counted) << "the status area never said how far the export got";
+}
+
+TEST_F(LongExportTest, EscStopsItAndLeavesNoFile) {
+    const std::wstring path = TempPath(L"cancelled.json");
+    StartThroughTheDialog(path);
+    ASSERT_FALSE(Ended()) << testing::PrintToString(window_.StatusPanel(2));
+    EXPECT_FALSE(ExportCommandEnabled() && window_.ScanCommandEnabled()) << "a scan waits for the export";
+    SetForegroundWindow(window_.hwnd());
+    window_.PressKeys({VK_ESCAPE});
+    WaitForTheEnd();
+    EXPECT_EQ(window_.StatusPanel(2), L"导出已取消，未写入任何文件");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(window_.ScanCommandEnabled());
+    // And 导出… chosen again while one runs stops it the same way.
+    StartThroughTheDialog(path);
+    ASSERT_FALSE(Ended());
+    SendMessageW(window_.hwnd(), WM_COMMAND, control_id::kExportCommand, 0);
+    WaitForTheEnd();
+    EXPECT_EQ(window_.StatusPanel(2), L"导出已取消，未写入任何文件");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

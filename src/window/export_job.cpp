@@ -1,0 +1,88 @@
+#include "window/export_job.h"
+
+#include <objbase.h>
+
+#include <new>
+#include <string>
+
+#include "export/export_csv.h"
+#include "export/export_json.h"
+#include "export/export_records.h"
+#include "export/files.h"
+
+namespace ui {
+namespace {
+
+// The shell's type names need COM on the thread that asks for them.
+class ComApartment {
+public:
+    ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (initialised_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
+// At most a hundred progress messages however many extensions there are.
+bool ProgressStepReached(std::size_t done, std::size_t total) {
+    const std::size_t step = total / 100 + 1;
+    return done == total || done % step == 0;
+}
+
+}  // namespace
+
+ExportJob::~ExportJob() {
+    if (!worker_.joinable()) return;
+    cancel_ = true;
+    worker_.join();
+}
+
+bool ExportJob::Start(HWND window, const resolve::RegistryRoots& roots, const std::wstring& path, Format format) {
+    if (worker_.joinable()) return false;
+    cancel_ = false;
+    path_ = path;
+    outcome_ = {};
+    try {
+        worker_ = std::thread(&ExportJob::Run, this, window, roots, format);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+ExportJob::Outcome ExportJob::Finish() {
+    if (worker_.joinable()) worker_.join();
+    return outcome_;
+}
+
+void ExportJob::Run(HWND window, resolve::RegistryRoots roots, Format format) {
+    {
+        const ComApartment apartment;
+        try {
+            const exports::ExportProgress progress = [&](std::size_t done, std::size_t total) {
+                if (ProgressStepReached(done, total))
+                    PostMessageW(window, kProgressMessage, done, static_cast<LPARAM>(total));
+                return !cancel_.load();
+            };
+            const exports::ExportDocument document = exports::CollectExport(roots, progress);
+            if (cancel_) {
+                outcome_.cancelled = true;
+            } else {
+                const std::string bytes = format == Format::Csv ? exports::ToCsv(document) : exports::ToJson(document);
+                outcome_.written = exports::WriteWholeFile(path_, bytes, outcome_.reason);
+                outcome_.count = document.records.size();
+            }
+        } catch (const std::bad_alloc&) {
+            outcome_.reason = L"内存不足";
+        } catch (const std::exception&) {
+            outcome_.reason = L"内部错误";
+        }
+    }
+    PostMessageW(window, kDoneMessage, 0, 0);
+}
+
+}  // namespace ui
