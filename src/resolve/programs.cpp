@@ -37,7 +37,8 @@ void Explainer::CheckCommandLine(const Verb& verb, const CommandProgram& program
                        L" 含空格却没有引号：Windows 会先尝试运行 " + Quoted(firstTry + L".exe") + L"（" +
                        verb.sourceKey + L"）。");
     }
-    if (HasUnquotedFileArgument(verb.command))
+    // rundll32 hands its entry point the rest of the line as one string: spaces there split nothing.
+    if (!program.runsLibrary && HasUnquotedFileArgument(verb.command))
         AddProblem(ProblemKind::UnquotedFileArgument, verb.sourceKey,
                    L"动词 " + Quoted(verb.name) + L" 的命令中 %1 没有引号：名称含空格的文件会被拆成几个参数（" +
                        verb.sourceKey + L"）。");

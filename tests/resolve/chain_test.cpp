@@ -376,9 +376,7 @@ const ChainCase kCases[] = {
       {ProblemKind::UnquotedFileArgument, kMachineClasses + L"prog.file\\shell\\a4", kWarning},
       {ProblemKind::ProgramMissing, L"C:\\windows\\gone-brisvane.exe"},
       {ProblemKind::UnquotedFileArgument, kMachineClasses + L"prog.file\\shell\\a5", kWarning},
-      {ProblemKind::UnquotedFileArgument, kMachineClasses + L"prog.file\\shell\\a6", kWarning},
       {ProblemKind::ProgramMissing, L"C:\\Gone\\brisvane.dll"},
-      {ProblemKind::UnquotedFileArgument, kMachineClasses + L"prog.file\\shell\\a7", kWarning},
       {ProblemKind::ProgramMissing, L"brisvane-gone.exe"},
       {ProblemKind::UnquotedFileArgument, kMachineClasses + L"prog.file\\shell\\a8", kWarning}}},
 
