@@ -14,6 +14,9 @@ using exports::ToUtf8;
 
 std::wstring WinnerSentence(const resolve::Resolution& resolution) {
     if (!resolution.hasWinner) return L"没有程序打开 " + resolution.extension + L" 文件。";
+    if (resolution.isShortcut && resolution.command.empty())
+        return L"双击 " + resolution.extension + L" 文件时打开快捷方式指向的目标（" + resolution.progId +
+               L" 是快捷方式，来自 " + resolve::LayerName(resolution.progIdSource) + L"）。";
     if (resolution.command.empty())
         return L"双击 " + resolution.extension + L" 文件时由 " + resolution.progId + L" 打开，但它没有命令行（来自 " +
                resolve::LayerName(resolution.progIdSource) + L"）。";
@@ -30,13 +33,19 @@ std::wstring ChainText(const resolve::Resolution& resolution, const resolve::Pla
     }
     text += L"\n动作：\n";
     if (resolution.verbs.empty()) text += L"  （无）\n";
-    for (const resolve::Verb& verb : resolution.verbs)
+    for (const resolve::Verb& verb : resolution.verbs) {
+        const std::wstring flags = resolve::VerbFlagsText(verb.flags);
         text += L"  " + verb.name + (verb.caption.empty() ? L"" : L"（" + verb.caption + L"）") +
-                (verb.isDefault ? L" [默认]" : L"") + L"  来自 " + resolve::LayerName(verb.source) + L"\n    " +
+                (verb.isDefault ? L" [默认]" : L"") + (flags.empty() ? L"" : L" [" + flags + L"]") +
+                (verb.isCascade ? L" [子菜单]" : L"") + L"  来自 " + resolve::LayerName(verb.source) + L"\n    " +
                 verb.command + L"\n";
+        for (const resolve::SubVerb& item : verb.items)
+            text += L"    > " + item.name + L"（" + item.caption + L"）\n      " + item.command + L"\n";
+    }
     text += L"\n问题：\n";
     if (resolution.problems.empty()) text += L"  （无）\n";
-    for (const resolve::Problem& problem : resolution.problems) text += L"  - " + problem.text + L"\n";
+    for (const resolve::Problem& problem : resolution.problems)
+        text += L"  - " + resolve::SeverityLabel(problem.severity) + problem.text + L"\n";
     text += L"\n系统的回答（AssocQueryStringW）：\n";
     text += L"  ProgID：" + platform.progId + L"\n  命令：" + platform.command + L"\n  程序：" + platform.executable +
             L"\n  应用名称：" + platform.friendlyAppName + L"\n  类型名称：" + platform.friendlyDocName + L"\n";
@@ -55,6 +64,16 @@ Json StepsJson(const resolve::Resolution& resolution) {
     return steps;
 }
 
+Json SubVerbsJson(const resolve::Verb& verb) {
+    Json items = Json::array();
+    for (const resolve::SubVerb& item : verb.items)
+        items.push_back({{"verb", ToUtf8(item.name)},
+                         {"caption", ToUtf8(item.caption)},
+                         {"command", ToUtf8(item.command)},
+                         {"key", ToUtf8(item.key)}});
+    return items;
+}
+
 Json VerbsJson(const resolve::Resolution& resolution) {
     Json verbs = Json::array();
     for (const resolve::Verb& verb : resolution.verbs)
@@ -64,7 +83,14 @@ Json VerbsJson(const resolve::Resolution& resolution) {
                          {"program", ToUtf8(verb.program)},
                          {"source", ToUtf8(resolve::LayerId(verb.source))},
                          {"sourceKey", ToUtf8(verb.sourceKey)},
-                         {"isDefault", verb.isDefault}});
+                         {"isDefault", verb.isDefault},
+                         {"flags",
+                          {{"extended", verb.flags.extended},
+                           {"programmaticAccessOnly", verb.flags.programmaticAccessOnly},
+                           {"neverDefault", verb.flags.neverDefault},
+                           {"onlyInBrowserWindow", verb.flags.onlyInBrowserWindow},
+                           {"commandStateHandler", ToUtf8(verb.flags.commandStateHandler)}}},
+                         {"subCommands", SubVerbsJson(verb)}});
     return verbs;
 }
 
@@ -78,6 +104,7 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
     Json problems = Json::array();
     for (const resolve::Problem& problem : resolution.problems)
         problems.push_back({{"kind", ToUtf8(resolve::ProblemKindId(problem.kind))},
+                            {"severity", ToUtf8(resolve::SeverityId(problem.severity))},
                             {"text", ToUtf8(problem.text)},
                             {"subject", ToUtf8(problem.subject)}});
     const Json root{{"extension", ToUtf8(resolution.extension)},
@@ -86,10 +113,14 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                       {"source", ToUtf8(resolution.hasWinner ? resolve::LayerId(resolution.progIdSource) : L"")},
                       {"defaultVerb", ToUtf8(resolution.defaultVerb)},
                       {"command", ToUtf8(resolution.command)},
-                      {"executable", ToUtf8(resolution.executable)}}},
+                      {"executable", ToUtf8(resolution.executable)},
+                      {"isShortcut", resolution.isShortcut}}},
+                    {"class", ToUtf8(resolution.className)},
+                    {"neverShowExtension", resolution.neverShowExtension},
                     {"steps", StepsJson(resolution)},
                     {"verbs", VerbsJson(resolution)},
                     {"friendlyTypeName", ToUtf8(resolution.friendlyTypeName)},
+                    {"infoTip", ToUtf8(resolution.infoTip)},
                     {"defaultIcon", ToUtf8(resolution.defaultIcon)},
                     {"iconFile", ToUtf8(resolution.iconFile)},
                     {"iconIndex", resolution.iconIndex},
@@ -111,7 +142,7 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
 
 int ExplainCommand(const CommandContext& context, const std::wstring& name, Format format) {
     const std::wstring extension = WithFullStop(name);
-    if (!IsRegistered(extension, context.roots)) {
+    if (!resolve::IsRegisteredExtension(extension, context.roots)) {
         context.err.Write(L"brisvane-cli：扩展名 " + extension + L" 未注册。\n");
         return kExitNotRegistered;
     }

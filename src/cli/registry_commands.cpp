@@ -5,25 +5,15 @@
 #include "cli/commands.h"
 #include "details/registration.h"
 #include "export/export_records.h"
-#include "win32/unique_handle.h"
 #include "window/texts.h"
 
 namespace cli {
 namespace {
 
-inline void CloseKey(HKEY key) { RegCloseKey(key); }
-using UniqueKey = win32::UniqueHandle<HKEY, CloseKey>;
-
-bool KeyExists(const resolve::RegistryRoot& root, const std::wstring& path) {
-    HKEY key = nullptr;
-    if (root.key == nullptr || RegOpenKeyExW(root.key, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    const UniqueKey owner(key);
-    return true;
-}
-
 // The program that opens the file, or what stands in its stead.
 std::wstring OpeningProgram(const resolve::Resolution& resolution) {
     if (!resolution.hasWinner) return L"（无）";
+    if (resolution.isShortcut && resolution.command.empty()) return L"（快捷方式指向的目标）";
     if (!resolution.executable.empty()) return resolution.executable;
     if (!resolution.command.empty()) return resolution.command;
     return L"（" + resolution.progId + L" 没有命令）";
@@ -46,9 +36,7 @@ std::wstring WithFullStop(const std::wstring& extension) {
 }
 
 bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots) {
-    if (extension.size() < 2 || extension.find(L'\\') != std::wstring::npos) return false;
-    const std::wstring path = L"Software\\Classes\\" + extension;
-    return KeyExists(roots.currentUser, path) || KeyExists(roots.localMachine, path);
+    return resolve::IsRegisteredExtension(extension, roots);
 }
 
 int ListCommand(const CommandContext& context) {
@@ -97,25 +85,28 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
     return kExitOk;
 }
 
+// Every problem, warnings marked as such; only errors make the exit status 1.
 int CheckCommand(const CommandContext& context) {
     std::wstring text;
-    std::size_t problems = 0, extensions = 0;
+    std::size_t errors = 0, warnings = 0, extensions = 0;
     for (const std::wstring& extension : resolve::ListExtensions(context.roots)) {
         const resolve::Resolution resolution = resolve::Explain(extension, context.roots);
         if (resolution.problems.empty()) continue;
         ++extensions;
         for (const resolve::Problem& problem : resolution.problems) {
-            text += extension + L"\t" + resolve::ProblemKindId(problem.kind) + L"\t" + problem.text + L"\n";
-            ++problems;
+            text += extension + L"\t" + resolve::ProblemKindId(problem.kind) + L"\t" +
+                    resolve::SeverityLabel(problem.severity) + problem.text + L"\n";
+            ++(problem.severity == resolve::Severity::Error ? errors : warnings);
         }
     }
-    if (problems == 0) {
+    if (errors + warnings == 0) {
         context.out.Write(L"没有发现问题。\n");
         return kExitOk;
     }
-    text += L"共 " + std::to_wstring(extensions) + L" 个扩展名有 " + std::to_wstring(problems) + L" 个问题。\n";
+    text += L"共 " + std::to_wstring(extensions) + L" 个扩展名有 " + std::to_wstring(errors) + L" 个错误、" +
+            std::to_wstring(warnings) + L" 个警告。\n";
     context.out.Write(text);
-    return kExitFound;
+    return errors > 0 ? kExitFound : kExitOk;
 }
 
 }  // namespace cli

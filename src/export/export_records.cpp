@@ -29,16 +29,6 @@ std::wstring UtcNow() {
     return text;
 }
 
-// The class the extension key names, as the merged view shows it. The chain
-// looks at the extension key's default value last in the key that counts:
-// the current user's where it has one, else the local machine's.
-std::wstring ClassDefaultOf(const resolve::Resolution& resolution) {
-    std::wstring className;
-    for (const resolve::Step& step : resolution.steps)
-        if (step.layer == resolve::Layer::ExtensionKey && step.valueName.empty()) className = step.data;
-    return className;
-}
-
 }  // namespace
 
 ExportHeader ThisMachineHeader() { return {ComputerName(), UserName(), UtcNow()}; }
@@ -54,7 +44,7 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
     ExportRecord record;
     record.extension = resolution.extension;
     record.typeName = typeName;
-    record.className = ClassDefaultOf(resolution);
+    record.className = resolution.className;
     record.contentType = resolution.contentType;
     record.perceivedType = resolution.perceivedType;
     record.defaultIcon = resolution.defaultIcon;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <vector>
 
 #include "resolve/classes_view.h"
@@ -97,7 +98,28 @@ std::wstring UnquotedProgram(const std::wstring& line, std::wstring& arguments, 
     return firstWithExtension;
 }
 
+// %1 and %L (%l) both stand for the file's name.
+bool IsFileArgument(const std::wstring& text, std::size_t at) {
+    return at + 1 < text.size() && text[at] == L'%' &&
+           (text[at + 1] == L'1' || text[at + 1] == L'L' || text[at + 1] == L'l');
+}
+
+bool IsTheFileItself(const std::wstring& program) { return program.size() == 2 && IsFileArgument(program, 0); }
+
 }  // namespace
+
+bool HasUnquotedFileArgument(const std::wstring& command) {
+    bool inQuotes = false;
+    for (std::size_t at = 0; at < command.size(); ++at) {
+        if (command[at] == L'"') inQuotes = !inQuotes;
+        // %10 is not %1; the file itself as the program is not an argument.
+        if (inQuotes || !IsFileArgument(command, at)) continue;
+        if (at + 2 < command.size() && iswdigit(command[at + 2])) continue;
+        if (Trimmed(command.substr(0, at)).empty()) continue;
+        return true;
+    }
+    return false;
+}
 
 std::wstring LocateFile(const std::wstring& name, const wchar_t* defaultExtension) {
     if (name.empty()) return {};
@@ -111,6 +133,14 @@ CommandProgram ProgramOfCommand(const std::wstring& command) {
     const std::wstring line = Trimmed(ExpandEnvironment(command));
     if (line.empty()) return result;
     std::wstring arguments;
+    const std::wstring firstWord =
+        line[0] == L'"' ? line.substr(1, line.find(L'"', 1) - 1) : line.substr(0, line.find_first_of(L" \t"));
+    if (IsTheFileItself(firstWord)) {
+        result.program = firstWord;
+        result.runsTheFileItself = true;
+        result.exists = true;
+        return result;
+    }
     if (line[0] == L'"') {
         const std::size_t close = line.find(L'"', 1);
         result.program = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
@@ -120,6 +150,7 @@ CommandProgram ProgramOfCommand(const std::wstring& command) {
         if (result.exists) result.program = found;
     } else {
         result.program = UnquotedProgram(line, arguments, result.exists);
+        result.unquotedWithSpaces = result.program.find(L' ') != std::wstring::npos;
     }
     if (IsRundll32(result.program)) {
         result.runsLibrary = true;

@@ -12,12 +12,21 @@ struct CommandProgram {
     std::wstring library;
     bool libraryExists = false;
     bool runsLibrary = false;
+    // "%1" %*, %1, "%L": the command runs the file itself, so there is no program to look for.
+    bool runsTheFileItself = false;
+    // The program is not in quotes and its path holds a space: CreateProcess
+    // tries each part before a space first (C:\Program.exe for C:\Program Files\...).
+    bool unquotedWithSpaces = false;
 };
 
 // "C:\a b\x.exe" "%1", C:\a b\x.exe %1 (each prefix at a space tried as
 // CreateProcess tries them, the shortest first, adding .exe), x.exe %1 (the
 // search path), rundll32.exe lib.dll,Entry %1.
 CommandProgram ProgramOfCommand(const std::wstring& command);
+
+// Whether the command passes %1 (or %L) outside quotes, so that a file name
+// with spaces reaches the program as several arguments.
+bool HasUnquotedFileArgument(const std::wstring& command);
 
 struct IconLocation {
     std::wstring file;  // environment strings expanded, quotes removed

@@ -11,15 +11,18 @@ Explainer::Explainer(const std::wstring& extension, const RegistryRoots& roots) 
 }
 
 Resolution Explainer::Run() {
-    if (result_.extension.size() < 2) return result_;
+    // "." alone is the association of files that have no extension.
+    if (result_.extension.empty() || result_.extension.find(L'\\') != std::wstring::npos) return result_;
     ReadUserChoices();
     ReadUserOpenWith();
     ReadExtensionKey();
     if (result_.hasWinner) FollowCurVer();
+    if (!result_.hasWinner) FallBackToUnknown();
     ReadClassOpenWithProgids();
     ReadTypeValues();
     CollectVerbs();
     CheckVerbPrograms();
+    CheckOpenWithPrograms();
     return std::move(result_);
 }
 
@@ -30,9 +33,27 @@ Step& Explainer::AddStep(Layer layer, const std::wstring& key, const std::wstrin
 }
 
 void Explainer::AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text) {
-    for (const Problem& known : result_.problems)
-        if (known.kind == kind && SameRegistryName(known.subject, subject)) return;
-    result_.problems.push_back(Problem{kind, std::move(text), subject, SeverityOf(kind)});
+    AddProblem(kind, subject, std::move(text), SeverityOf(kind));
+}
+
+void Explainer::AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text, Severity severity) {
+    for (Problem& known : result_.problems) {
+        if (known.kind != kind || !SameRegistryName(known.subject, subject)) continue;
+        // Met again where it matters more: the worse severity stays.
+        if (severity == Severity::Error) known.severity = severity;
+        return;
+    }
+    result_.problems.push_back(Problem{kind, std::move(text), subject, severity});
+}
+
+std::vector<Explainer::ArrayEntry> Explainer::AssociationArray() const {
+    std::vector<ArrayEntry> entries{{Layer::SystemFileAssociations, L"SystemFileAssociations\\" + result_.extension}};
+    if (!result_.perceivedType.empty())
+        entries.push_back(
+            {Layer::PerceivedSystemFileAssociations, L"SystemFileAssociations\\" + result_.perceivedType});
+    entries.push_back({Layer::AllFiles, L"*"});
+    entries.push_back({Layer::AllFilesystemObjects, L"AllFilesystemObjects"});
+    return entries;
 }
 
 bool Explainer::IsRegistered(const std::wstring& progId) const { return !progId.empty() && view_.Exists(progId); }

@@ -33,21 +33,39 @@ private:
     void ReadExtensionKey();
     void ReadClassOpenWithProgids();
     void FollowCurVer();
+    void FallBackToUnknown();
     // type_values.cpp
     void ReadTypeValues();
+    void ReadShortcutValues();
+    void ReadFirstText(const wchar_t* valueName, std::wstring& into, const wchar_t* what);
     void ReadDefaultIcon();
     // verbs.cpp
     void CollectVerbs();
     void ReadLayerVerbs(Layer layer, const std::wstring& classPath);
+    void ReadSubVerbs(Verb& verb, const std::wstring& verbPath, const ClassKey& verbKey);
+    void AddApplicationVerb();
     void ChooseDefaultVerb();
     // programs.cpp
     void CheckVerbPrograms();
-    void CheckApplication(const std::wstring& exe);
+    void CheckCommandLine(const Verb& verb, const CommandProgram& program);
+    void CheckApplication(const std::wstring& exe, Severity severity);
+    void CheckOpenWithPrograms();
+    std::wstring ApplicationProgram(const std::wstring& exe) const;
+
+    // The layers of the association array after the ProgID, in the order
+    // Windows reads them.
+    struct ArrayEntry {
+        Layer layer;
+        std::wstring path;
+    };
+    std::vector<ArrayEntry> AssociationArray() const;
 
     Step& AddStep(Layer layer, const std::wstring& key, const std::wstring& valueName, const std::wstring& data,
                   bool applies, std::wstring why);
     void AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text);
+    void AddProblem(ProblemKind kind, const std::wstring& subject, std::wstring text, Severity severity);
     bool IsRegistered(const std::wstring& progId) const;
+    Layer WinnerLayer() const;  // ProgId, or Unknown where that is the fallback
     void AddOpenWithProgId(Layer layer, const std::wstring& key, const std::wstring& progId);
     std::wstring FileExtsPath() const;  // with its hive
 

@@ -24,6 +24,7 @@ void Explainer::ReadExtensionKey() {
         return;
     }
     const RegistryValue value = ReadValue(chosen.key.get(), L"");
+    result_.className = DescribeValue(value);
     const std::wstring progId = value.Text();
     const bool registered = IsRegistered(progId);
     std::wstring why;
@@ -66,6 +67,22 @@ void Explainer::ReadExtensionKey() {
         AddStep(Layer::ExtensionKey, chosen.fullPath, L"Content Type", DescribeValue(contentType),
                 !result_.contentType.empty(), L"MIME 内容类型。");
     }
+}
+
+// A file whose type names no registered ProgID takes HKEY_CLASSES_ROOT\Unknown
+// as the first entry of its association array; it usually offers "open with".
+void Explainer::FallBackToUnknown() {
+    const ClassKey unknown = view_.Open(L"Unknown");
+    if (!unknown) {
+        AddStep(Layer::Unknown, unknown.fullPath, L"", L"", false,
+                L"没有注册的 ProgID，也没有 Unknown 键：没有程序打开此类文件。");
+        return;
+    }
+    AddStep(Layer::Unknown, unknown.fullPath, L"", DescribeValue(ReadValue(unknown.key.get(), L"")), true,
+            L"没有注册的 ProgID：Windows 把 Unknown 当作此类文件的类型，它通常提供“打开方式”。");
+    result_.progId = L"Unknown";
+    result_.progIdSource = Layer::Unknown;
+    result_.hasWinner = true;
 }
 
 void Explainer::ReadClassOpenWithProgids() {

@@ -33,6 +33,8 @@ std::wstring LayerName(Layer layer) {
             return L"所有文件系统对象";
         case Layer::Applications:
             return L"应用程序 (Applications)";
+        case Layer::Unknown:
+            return L"未知类型 (Unknown)";
     }
     return L"?";
 }
@@ -63,6 +65,8 @@ std::wstring LayerId(Layer layer) {
             return L"all-filesystem-objects";
         case Layer::Applications:
             return L"applications";
+        case Layer::Unknown:
+            return L"unknown";
     }
     return L"unknown";
 }
@@ -85,6 +89,12 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"application-program-missing";
         case ProblemKind::UserChoiceWithoutHash:
             return L"user-choice-without-hash";
+        case ProblemKind::UnquotedProgramPath:
+            return L"unquoted-program-path";
+        case ProblemKind::UnquotedFileArgument:
+            return L"unquoted-file-argument";
+        case ProblemKind::OpenWithProgramMissing:
+            return L"open-with-program-missing";
     }
     return L"unknown";
 }
@@ -93,6 +103,9 @@ Severity SeverityOf(ProblemKind kind) {
     switch (kind) {
         case ProblemKind::IconFileMissing:
         case ProblemKind::OpenWithProgIdMissing:
+        case ProblemKind::UnquotedProgramPath:
+        case ProblemKind::UnquotedFileArgument:
+        case ProblemKind::OpenWithProgramMissing:
             return Severity::Warning;
         default:
             return Severity::Error;
@@ -100,5 +113,25 @@ Severity SeverityOf(ProblemKind kind) {
 }
 
 std::wstring SeverityId(Severity severity) { return severity == Severity::Warning ? L"warning" : L"error"; }
+
+std::wstring SeverityLabel(Severity severity) { return severity == Severity::Warning ? L"警告：" : L"错误："; }
+
+std::wstring VerbFlagsText(const VerbFlags& flags) {
+    std::wstring text;
+    const auto add = [&text](bool set, const wchar_t* name) {
+        if (!set) return;
+        if (!text.empty()) text += L" ";
+        text += name;
+    };
+    add(flags.extended, L"Extended");
+    add(flags.programmaticAccessOnly, L"ProgrammaticAccessOnly");
+    add(flags.neverDefault, L"NeverDefault");
+    add(flags.onlyInBrowserWindow, L"OnlyInBrowserWindow");
+    add(!flags.commandStateHandler.empty(), L"CommandStateHandler");
+    return text;
+}
+
+// NeverDefault says so; a verb never shown in a menu can't be its default either.
+bool CanBeDefault(const Verb& verb) { return !verb.flags.neverDefault && !verb.flags.programmaticAccessOnly; }
 
 }  // namespace resolve

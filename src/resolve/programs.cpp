@@ -7,30 +7,60 @@ namespace resolve::detail {
 namespace {
 std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
 constexpr wchar_t kApplications[] = L"Applications\\";
+constexpr wchar_t kAppPaths[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 }  // namespace
 
 void Explainer::CheckVerbPrograms() {
-    for (std::size_t i = 0; i < result_.verbs.size() && i < programs_.size(); ++i) {
-        const Verb& verb = result_.verbs[i];
-        const CommandProgram& program = programs_[i];
-        if (verb.command.empty()) continue;
-        if (!program.exists)
-            AddProblem(ProblemKind::ProgramMissing, program.program,
-                       L"动词 " + Quoted(verb.name) + L" 的命令要运行的程序 " + Quoted(program.program) + L" 不存在（" +
-                           verb.sourceKey + L"）。");
-        else if (program.runsLibrary && !program.libraryExists)
-            AddProblem(ProblemKind::ProgramMissing, program.library,
-                       L"动词 " + Quoted(verb.name) + L" 用 rundll32 运行的库 " + Quoted(program.library) +
-                           L" 不存在（" + verb.sourceKey + L"）。");
-    }
+    for (std::size_t i = 0; i < result_.verbs.size() && i < programs_.size(); ++i)
+        if (!result_.verbs[i].command.empty()) CheckCommandLine(result_.verbs[i], programs_[i]);
     const std::wstring prefix = kApplications;
     if (result_.hasWinner && result_.progId.size() > prefix.size() &&
         SameRegistryName(result_.progId.substr(0, prefix.size()), prefix))
-        CheckApplication(result_.progId.substr(prefix.size()));
+        CheckApplication(result_.progId.substr(prefix.size()), Severity::Error);
+}
+
+void Explainer::CheckCommandLine(const Verb& verb, const CommandProgram& program) {
+    // "%1" %*: the file runs itself; there is no program to look for.
+    if (program.runsTheFileItself) return;
+    if (!program.exists)
+        AddProblem(ProblemKind::ProgramMissing, program.program,
+                   L"动词 " + Quoted(verb.name) + L" 的命令要运行的程序 " + Quoted(program.program) + L" 不存在（" +
+                       verb.sourceKey + L"）。");
+    else if (program.runsLibrary && !program.libraryExists)
+        AddProblem(ProblemKind::ProgramMissing, program.library,
+                   L"动词 " + Quoted(verb.name) + L" 用 rundll32 运行的库 " + Quoted(program.library) + L" 不存在（" +
+                       verb.sourceKey + L"）。");
+    if (program.unquotedWithSpaces) {
+        const std::wstring firstTry = program.program.substr(0, program.program.find(L' '));
+        AddProblem(ProblemKind::UnquotedProgramPath, program.program,
+                   L"动词 " + Quoted(verb.name) + L" 的程序路径 " + Quoted(program.program) +
+                       L" 含空格却没有引号：Windows 会先尝试运行 " + Quoted(firstTry + L".exe") + L"（" +
+                       verb.sourceKey + L"）。");
+    }
+    // rundll32 hands its entry point the rest of the line as one string: spaces there split nothing.
+    if (!program.runsLibrary && HasUnquotedFileArgument(verb.command))
+        AddProblem(ProblemKind::UnquotedFileArgument, verb.sourceKey,
+                   L"动词 " + Quoted(verb.name) + L" 的命令中 %1 没有引号：名称含空格的文件会被拆成几个参数（" +
+                       verb.sourceKey + L"）。");
+}
+
+// The program Applications\<exe> stands for: its App Paths entry, else the
+// file the search path finds, else the name as it is.
+std::wstring Explainer::ApplicationProgram(const std::wstring& exe) const {
+    for (const RegistryRoot* root : {&roots_.currentUser, &roots_.localMachine}) {
+        const RegistryKey key = RegistryKey::Open(root->key, kAppPaths + exe);
+        std::wstring path = ExpandEnvironment(ReadValue(key.get(), L"").Text());
+        if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
+        if (!path.empty()) return path;
+    }
+    const std::wstring found = LocateFile(exe, nullptr);
+    return found.empty() ? exe : found;
 }
 
 // Applications\<exe>: the entry the shell's "open with" uses for a program.
-void Explainer::CheckApplication(const std::wstring& exe) {
+// Its program missing is an error where it opens the file, a warning where
+// it is only offered.
+void Explainer::CheckApplication(const std::wstring& exe, Severity severity) {
     if (exe.empty() || exe.find(L'\\') != std::wstring::npos) return;
     const std::wstring shellPath = kApplications + exe + L"\\shell";
     ClassKey command = view_.Open(shellPath + L"\\open\\command");
@@ -49,7 +79,28 @@ void Explainer::CheckApplication(const std::wstring& exe) {
     if (!program.exists)
         AddProblem(ProblemKind::ApplicationProgramMissing, program.program,
                    L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在（" +
-                       command.fullPath + L"）。");
+                       command.fullPath + L"）。",
+                   severity);
+}
+
+// Each ProgID "open with" offers: its default verb's program should exist.
+void Explainer::CheckOpenWithPrograms() {
+    for (const std::wstring& progId : result_.openWithProgids) {
+        if (!IsRegistered(progId) || (result_.hasWinner && SameRegistryName(progId, result_.progId))) continue;
+        const ClassKey shell = view_.Open(progId + L"\\shell");
+        std::wstring verb = L"open";
+        if (const std::vector<std::wstring> listed = SubkeyNames(shell.key.get(), 1, nullptr);
+            !view_.Exists(progId + L"\\shell\\open") && !listed.empty())
+            verb = listed.front();
+        const ClassKey command = view_.Open(progId + L"\\shell\\" + verb + L"\\command");
+        const std::wstring line = ReadValue(command.key.get(), L"").Text();
+        if (line.empty()) continue;
+        const CommandProgram program = ProgramOfCommand(line);
+        if (program.exists || program.runsTheFileItself) continue;
+        AddProblem(ProblemKind::OpenWithProgramMissing, program.program,
+                   L"“打开方式”列出的 ProgID " + Quoted(progId) + L" 要运行的程序 " + Quoted(program.program) +
+                       L" 不存在（" + command.fullPath + L"）。");
+    }
 }
 
 }  // namespace resolve::detail

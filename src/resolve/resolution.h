@@ -40,6 +40,7 @@ enum class Layer {
     AllFiles,                         // *
     AllFilesystemObjects,
     Applications,  // Applications\<exe>
+    Unknown,       // HKEY_CLASSES_ROOT\Unknown: the type of a file whose type has no registered ProgID
 };
 
 // The layer's name as the user reads it, in Chinese, e.g. "用户选择".
@@ -57,6 +58,24 @@ struct Step {
     std::wstring why;        // one sentence, in Chinese, saying why it applies or not
 };
 
+// The values on a verb key that change where the shell shows it and
+// whether a double-click may run it.
+struct VerbFlags {
+    bool extended = false;                // shown only when Shift is held
+    bool programmaticAccessOnly = false;  // never in a menu; only a program that names it runs it
+    bool neverDefault = false;            // never the default verb
+    bool onlyInBrowserWindow = false;     // shown only in a browser window
+    std::wstring commandStateHandler;     // the CLSID that decides whether the verb is shown, as stored
+};
+
+// One item of a cascading verb's submenu.
+struct SubVerb {
+    std::wstring name;
+    std::wstring caption;  // as Verb::caption
+    std::wstring command;  // as stored
+    std::wstring key;      // the full key path of the item
+};
+
 struct Verb {
     std::wstring name;       // the verb key's name, e.g. "open"
     std::wstring caption;    // MUIVerb or the default value, indirect strings resolved, & markers removed
@@ -65,7 +84,16 @@ struct Verb {
     std::wstring sourceKey;  // the full key path of the verb
     bool isDefault = false;
     std::wstring program;  // the program the command runs, environment strings expanded; empty without a command
+    VerbFlags flags;
+    // A verb with SubCommands or ExtendedSubCommandsKey is a submenu of these items.
+    bool isCascade = false;
+    std::vector<SubVerb> items;
 };
+
+// The flags a verb has, as their registry value names ("Extended NeverDefault"); empty without any.
+std::wstring VerbFlagsText(const VerbFlags& flags);
+// Whether the shell may choose this verb as the default.
+bool CanBeDefault(const Verb& verb);
 
 enum class ProblemKind {
     ProgIdNotRegistered,      // named (by the extension key or a CurVer) but not registered
@@ -76,6 +104,9 @@ enum class ProblemKind {
     OpenWithProgIdMissing,      // an OpenWithProgids entry names a ProgID that does not exist
     ApplicationProgramMissing,  // an Applications\<exe> entry whose program is gone
     UserChoiceWithoutHash,      // the per-user choice has no Hash, so Windows ignores it
+    UnquotedProgramPath,        // C:\Program Files\App\app.exe %1: Windows tries C:\Program.exe first
+    UnquotedFileArgument,       // an unquoted %1: a file name with spaces reaches the program in pieces
+    OpenWithProgramMissing,     // an OpenWithProgids entry whose ProgID's program does not exist
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
@@ -89,6 +120,8 @@ enum class Severity { Error, Warning };
 Severity SeverityOf(ProblemKind kind);
 // A stable ASCII id of the severity for scripts: "error" or "warning".
 std::wstring SeverityId(Severity severity);
+// The severity as the user reads it, before a problem's text: "错误：" or "警告：".
+std::wstring SeverityLabel(Severity severity);
 
 struct Problem {
     ProblemKind kind{};
@@ -109,8 +142,12 @@ struct PlatformAnswer {
 };
 
 struct Resolution {
-    std::wstring extension;  // with its full stop
+    std::wstring extension;  // with its full stop; "." stands for files without an extension
     std::vector<Step> steps;
+
+    // The extension key's default value in the key the merged view shows:
+    // the current user's where it exists, else the local machine's.
+    std::wstring className;
 
     // The winner: the ProgID that opens the file, where it came from, and
     // its default verb's command line and program.
@@ -120,10 +157,14 @@ struct Resolution {
     std::wstring defaultVerb;
     std::wstring command;     // as stored
     std::wstring executable;  // the program the command runs, environment strings expanded
+    // The winner is a shortcut (IsShortcut): a double-click opens what it points at.
+    bool isShortcut = false;
+    bool neverShowExtension = false;  // NeverShowExt: the shell hides the extension
 
     std::vector<Verb> verbs;  // the union of every layer's verbs, the winner's first
 
     std::wstring friendlyTypeName;     // resolved
+    std::wstring infoTip;              // resolved
     std::wstring defaultIcon;          // as stored
     std::wstring iconFile;             // resolved to a file (environment strings expanded) ...
     int iconIndex = 0;                 // ... and an index (negative: a resource id)
@@ -151,8 +192,12 @@ struct KeyCounts {
 };
 KeyCounts CurrentKeyCounts();
 
-// Every extension registered under either root's Software\Classes, merged and
-// sorted case-insensitively, each once, with its full stop.
+// Every extension registered under either root's Software\Classes, and every
+// one the current user chose a program for (FileExts\<ext>\UserChoice) even
+// without a class key, merged and sorted case-insensitively, each once, with
+// its full stop. "." is the association of files without an extension.
 std::vector<std::wstring> ListExtensions(const RegistryRoots& roots);
+// Whether the extension (with its full stop) is one ListExtensions lists.
+bool IsRegisteredExtension(const std::wstring& extension, const RegistryRoots& roots);
 
 }  // namespace resolve

@@ -30,6 +30,8 @@ std::wstring WinnerSentence(const Resolution& resolution) {
     const std::wstring opening = L"双击 " + resolution.extension + L" 文件时";
     if (!resolution.hasWinner) return opening + L"：没有找到打开它的程序。";
     const std::wstring source = L"（来自 " + LayerName(resolution.progIdSource) + L"）";
+    if (resolution.isShortcut && resolution.command.empty())
+        return opening + L"打开快捷方式指向的目标（" + resolution.progId + L" 是快捷方式）" + source;
     if (resolution.command.empty())
         return opening + L"由 " + resolution.progId + L" 打开，但它的默认动作没有命令行" + source;
     return opening + L"运行：" + resolution.command + source;
@@ -57,7 +59,8 @@ std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& pl
 std::wstring ProblemsText(const Resolution& resolution) {
     if (resolution.problems.empty()) return std::wstring(L"没有发现问题。") + kNewLine;
     std::wstring text;
-    for (const Problem& problem : resolution.problems) text += problem.text + kNewLine;
+    for (const Problem& problem : resolution.problems)
+        text += SeverityLabel(problem.severity) + problem.text + kNewLine;
     return text;
 }
 

@@ -90,7 +90,7 @@ void Explainer::ReadUserOpenWith() {
                 exe.empty() ? L"不是程序名，忽略。" : L"“打开方式”列表中的程序；它不决定双击时运行什么。");
         if (exe.empty()) continue;
         result_.openWithList.push_back(exe);
-        CheckApplication(exe);
+        CheckApplication(exe, Severity::Warning);
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
        "problems": ["扩展名键指定的 ProgID “Brv.Gone” 没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。"]},
       {"extension": ".brvtxt", "typeName": "Brv 文本文档", "class": "Brv.Text", "contentType": "text/plain",
        "perceivedType": "text", "defaultIcon": "C:\\windows\\system32\\notepad.exe,0", "defaultVerb": "open",
-       "verbs": [{"verb": "open", "caption": "open", "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
+       "verbs": [{"verb": "open", "caption": "打开", "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
                   "source": "progid"}],
        "effective": {"progId": "Brv.Text", "source": "user-choice",
                      "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
@@ -98,11 +98,11 @@ TEST_F(GoldenTest, CheckListsEveryProblemAndExitsOne) {
     const CliRun run = Run({L"check"});
     EXPECT_EQ(run.exitCode, cli::kExitFound);
     EXPECT_EQ(run.out,
-              L".brvgone\tprogid-not-registered\t扩展名键指定的 ProgID “Brv.Gone” 没有注册"
+              L".brvgone\tprogid-not-registered\t错误：扩展名键指定的 ProgID “Brv.Gone” 没有注册"
               L"（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。\n" +
-                  kForeign + L"\tprogram-missing\t动词 “öffnen” 的命令要运行的程序 “" + kMissingProgram +
+                  kForeign + L"\tprogram-missing\t错误：动词 “öffnen” 的命令要运行的程序 “" + kMissingProgram +
                   L"” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。\n"
-                  L"共 2 个扩展名有 2 个问题。\n");
+                  L"共 2 个扩展名有 2 个错误、0 个警告。\n");
 }
 
 TEST_F(GoldenTest, CheckWithoutProblemsSaysSoAndExitsZero) {
@@ -142,6 +142,60 @@ TEST_F(GoldenTest, ExplainJsonGivesTheStepsInOrderWithTheirKeys) {
         }
     EXPECT_TRUE(sawUserChoice) << run.out;
     EXPECT_TRUE(chain["platform"].is_object());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoldenTest, CheckListsWarningsMarkedAsSuchAndExitsOneOnlyOnErrors) {
+    fixture_.DeleteMachineClass(L".brvgone");
+    fixture_.DeleteMachineClass(kForeign);
+    // An unquoted %1: names with spaces break, yet the file opens.
+    fixture_.AddMachineType(L".brvwarn", L"Brv.Warn", L"Brv 警告", L"open", L"\"" + kNotepad + L"\" %1");
+    const CliRun run = Run({L"check"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk);
+    EXPECT_EQ(
+        run.out,
+        L".brvwarn\tunquoted-file-argument\t警告：动词 “open” 的命令中 %1 没有引号：名称含空格的文件会被拆成几个参数"
+        L"（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Warn\\shell\\open）。\n"
+        L"共 1 个扩展名有 0 个错误、1 个警告。\n");
+
+    const CliRun json = Run({L"explain", L".brvwarn", L"--format", L"json"});
+    ASSERT_EQ(json.exitCode, cli::kExitOk) << json.err;
+    const Json chain = Json::parse(exports::ToUtf8(json.out));
+    ASSERT_EQ(chain["problems"].size(), 1u);
+    EXPECT_EQ(chain["problems"][0]["severity"], "warning");
+    EXPECT_EQ(chain["problems"][0]["kind"], "unquoted-file-argument");
+
+    const CliRun text = Run({L"explain", L".brvwarn"});
+    EXPECT_NE(text.out.find(L"  - 警告：动词 “open” 的命令中 %1 没有引号"), std::wstring::npos) << text.out;
+}
+
+TEST_F(GoldenTest, FilesWithoutAnExtensionAndAChoiceWithoutAClassKeyAreListedExplainedAndExported) {
+    fixture_.AddMachineType(L".", L"Brv.NoExt", L"无扩展名文件", L"open", L"\"" + kNotepad + L"\" \"%1\"");
+    fixture_.SetUserChoice(L".brvonly", L"Brv.Text", true);
+
+    const CliRun list = Run({L"list"});
+    EXPECT_EQ(list.out.rfind(L".\t", 0), 0u) << list.out;
+    EXPECT_NE(list.out.find(L"\n.brvonly\t"), std::wstring::npos) << list.out;
+
+    const CliRun dot = Run({L"explain", L"."});
+    EXPECT_EQ(dot.exitCode, cli::kExitOk) << dot.err;
+    EXPECT_NE(dot.out.find(L"双击 . 文件时运行：\"" + kNotepad + L"\" \"%1\""), std::wstring::npos) << dot.out;
+
+    const CliRun chosen = Run({L"explain", L".brvonly", L"--format", L"json"});
+    ASSERT_EQ(chosen.exitCode, cli::kExitOk) << chosen.err;
+    const Json chain = Json::parse(exports::ToUtf8(chosen.out));
+    EXPECT_EQ(chain["effective"]["progId"], "Brv.Text");
+    EXPECT_EQ(chain["effective"]["source"], "user-choice");
+
+    const CliRun exported = Run({L"export"});
+    const Json document = Json::parse(exports::ToUtf8(exported.out));
+    std::vector<std::string> extensions;
+    for (const Json& record : document["extensions"]) extensions.push_back(record["extension"]);
+    EXPECT_EQ(extensions,
+              (std::vector<std::string>{".", ".brvgone", ".brvonly", ".brvtxt", exports::ToUtf8(kForeign)}));
 }
 
 }  // namespace
