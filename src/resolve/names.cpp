@@ -85,6 +85,8 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"application-program-missing";
         case ProblemKind::UserChoiceWithoutHash:
             return L"user-choice-without-hash";
+        case ProblemKind::CurVerChainTooLong:
+            return L"curver-chain-too-long";
     }
     return L"unknown";
 }
@@ -93,6 +95,7 @@ Severity SeverityOf(ProblemKind kind) {
     switch (kind) {
         case ProblemKind::IconFileMissing:
         case ProblemKind::OpenWithProgIdMissing:
+        case ProblemKind::CurVerChainTooLong:
             return Severity::Warning;
         default:
             return Severity::Error;

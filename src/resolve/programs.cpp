@@ -14,7 +14,12 @@ void Explainer::CheckVerbPrograms() {
         const Verb& verb = result_.verbs[i];
         const CommandProgram& program = programs_[i];
         if (verb.command.empty()) continue;
-        if (!program.exists)
+        const bool libraryOnNetwork = program.exists && program.runsLibrary && program.libraryOnNetwork;
+        if (program.onNetwork || libraryOnNetwork) {
+            const std::wstring& file = program.onNetwork ? program.program : program.library;
+            AddStep(verb.source, verb.sourceKey, L"", file, true,
+                    L"动词 " + Quoted(verb.name) + L" 要运行的 " + Quoted(file) + kNotCheckedOnNetwork + L"。");
+        } else if (!program.exists)
             AddProblem(ProblemKind::ProgramMissing, program.program,
                        L"动词 " + Quoted(verb.name) + L" 的命令要运行的程序 " + Quoted(program.program) + L" 不存在（" +
                            verb.sourceKey + L"）。");
@@ -43,10 +48,14 @@ void Explainer::CheckApplication(const std::wstring& exe) {
     const RegistryValue value = ReadValue(command.key.get(), L"");
     if (value.Text().empty()) return;
     const CommandProgram program = ProgramOfCommand(value.Text());
-    AddStep(Layer::Applications, command.fullPath, L"", DescribeValue(value), program.exists,
-            program.exists ? L"应用程序 " + Quoted(exe) + L" 的命令；程序存在。"
-                           : L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在。");
-    if (!program.exists)
+    std::wstring why = L"应用程序 " + Quoted(exe) + L" 的命令；程序存在。";
+    if (program.onNetwork)
+        why = L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + kNotCheckedOnNetwork + L"。";
+    else if (!program.exists)
+        why = L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在。";
+    AddStep(Layer::Applications, command.fullPath, L"", DescribeValue(value), program.exists || program.onNetwork,
+            std::move(why));
+    if (!program.exists && !program.onNetwork)
         AddProblem(ProblemKind::ApplicationProgramMissing, program.program,
                    L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在（" +
                        command.fullPath + L"）。");

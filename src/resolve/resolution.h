@@ -76,6 +76,7 @@ enum class ProblemKind {
     OpenWithProgIdMissing,      // an OpenWithProgids entry names a ProgID that does not exist
     ApplicationProgramMissing,  // an Applications\<exe> entry whose program is gone
     UserChoiceWithoutHash,      // the per-user choice has no Hash, so Windows ignores it
+    CurVerChainTooLong,         // more CurVer hops than are followed, none of them back to one already passed
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
