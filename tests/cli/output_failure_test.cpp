@@ -68,7 +68,7 @@ TEST_F(OutputFailureTest, TheProgramWritingToAFullDiskSaysSo) {
     // Any extension the prefix itself registers.
     const std::vector<std::wstring> registered = resolve::ListExtensions(resolve::MachineRoots());
     ASSERT_FALSE(registered.empty());
-    for (const std::wstring arguments :
+    for (const std::wstring& arguments :
          {std::wstring(L"list"), std::wstring(L"export"), L"explain " + registered.front() + L" --format json"}) {
         SCOPED_TRACE(exports::ToUtf8(arguments));
         STARTUPINFOW startup{};

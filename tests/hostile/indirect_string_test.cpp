@@ -111,7 +111,9 @@ TEST_F(IndirectStringTest, ExplainExportAndCheckRunNothing) {
         const CliRun run = RunCommand({L"export", L"--format", format}, fixture_.roots());
         EXPECT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
         // The export carries each verb's caption.
-        if (format == std::wstring(L"json")) EXPECT_NE(run.out.find(kVerbText), std::wstring::npos);
+        if (format == std::wstring(L"json")) {
+            EXPECT_NE(run.out.find(kVerbText), std::wstring::npos);
+        }
     }
     ExpectNothingRan("export");
     RunCommand({L"check"}, fixture_.roots());
