@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -144,15 +145,40 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
 
 }  // namespace
 
-int RunCli(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roots, Output& out, Output& err) {
+// The last word of a failing run. Memory may be short: a message that
+// cannot be written is given up rather than let end the program.
+void Tell(Output& err, const wchar_t* message, const char* detail = nullptr) noexcept {
     try {
-        return Run(args, roots, out, err);
+        std::wstring text = L"brisvane-cli：";
+        text += message;
+        if (detail != nullptr) text += L"（" + FromUtf8(detail) + L"）";
+        err.Write(text + L"\n");
+    } catch (...) {}
+}
+
+int RunCli(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roots, Output& out, Output& err) {
+    int exitCode = kExitInternal;
+    try {
+        exitCode = Run(args, roots, out, err);
+    } catch (const std::bad_alloc&) {
+        Tell(err, L"内存不足，命令没有完成");
+        return kExitInternal;
     } catch (const std::exception& fault) {
-        err.Write(L"brisvane-cli：内部错误（" + FromUtf8(fault.what()) + L"）\n");
+        Tell(err, L"内部错误", fault.what());
+        return kExitInternal;
     } catch (...) {
-        err.Write(L"brisvane-cli：内部错误\n");
+        Tell(err, L"内部错误");
+        return kExitInternal;
     }
-    return kExitInternal;
+    // A full disk or a closed pipe behind the standard output loses the
+    // answer: that is a failed write, whatever the command found.
+    if (out.Failed()) {
+        try {
+            Tell(err, (L"无法写入标准输出：" + out.FailureReason()).c_str());
+        } catch (...) {}
+        return kExitFileError;
+    }
+    return exitCode;
 }
 
 }  // namespace cli

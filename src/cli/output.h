@@ -17,6 +17,10 @@ public:
     // file or pipe (a console gets them as text).
     virtual void WriteUtf8(std::string_view bytes) = 0;
     virtual bool IsConsole() const { return false; }
+    // Whether a write failed (a full disk, a closed pipe), and why, in the
+    // system's words. The first failure is kept; later writes are dropped.
+    virtual bool Failed() const { return false; }
+    virtual std::wstring FailureReason() const { return {}; }
 };
 
 // A standard handle: a console, a file or a pipe.
@@ -26,10 +30,16 @@ public:
     void Write(std::wstring_view text) override;
     void WriteUtf8(std::string_view bytes) override;
     bool IsConsole() const override { return isConsole_; }
+    bool Failed() const override { return failure_ != ERROR_SUCCESS; }
+    std::wstring FailureReason() const override;
 
 private:
+    void WriteConsoleText(std::wstring_view text);
+    void WriteBytes(std::string_view bytes);
+
     HANDLE handle_;  // not owned: the process's standard handle
     bool isConsole_;
+    DWORD failure_ = ERROR_SUCCESS;
 };
 
 // Collects the text, for tests and for callers that want the output as text.

@@ -7,7 +7,9 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <map>
 
+#include "export/plain_xml.h"
 #include "win32/unique_handle.h"
 
 namespace exports {
@@ -17,10 +19,50 @@ using Microsoft::WRL::ComPtr;
 using UniqueLibrary = win32::UniqueHandle<HMODULE, FreeLibrary>;
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
+// XmlLite's reasons in words, the number after them.
 std::wstring HresultText(HRESULT result) {
-    wchar_t text[16]{};
-    std::swprintf(text, ARRAYSIZE(text), L"0x%08lX", static_cast<unsigned long>(result));
-    return text;
+    struct Reason {
+        unsigned long code;
+        const wchar_t* words;
+    };
+    static constexpr Reason kReasons[] = {
+        {MX_E_INPUTEND, L"文件意外结束"},
+        {MX_E_ENCODING, L"无法识别的编码"},
+        {MX_E_ENCODINGSWITCH, L"无法切换编码"},
+        {MX_E_ENCODINGSIGNATURE, L"找不到编码签名"},
+        {WC_E_WHITESPACE, L"此处需要空白"},
+        {WC_E_SEMICOLON, L"此处需要分号"},
+        {WC_E_GREATERTHAN, L"此处需要 >"},
+        {WC_E_QUOTE, L"此处需要引号"},
+        {WC_E_EQUAL, L"此处需要等号"},
+        {WC_E_LESSTHAN, L"此处不能有 <"},
+        {WC_E_HEXDIGIT, L"此处需要十六进制数字"},
+        {WC_E_DIGIT, L"此处需要十进制数字"},
+        {WC_E_XMLCHARACTER, L"无效的 XML 字符"},
+        {WC_E_NAMECHARACTER, L"无效的名称字符"},
+        {WC_E_SYNTAX, L"语法错误"},
+        {WC_E_CDSECT, L"CDATA 段有误"},
+        {WC_E_COMMENT, L"注释有误"},
+        {WC_E_NAME, L"此处需要名称"},
+        {WC_E_ROOTELEMENT, L"只能有一个根元素"},
+        {WC_E_ELEMENTMATCH, L"结束标记与开始标记不匹配"},
+        {WC_E_UNIQUEATTRIBUTE, L"属性重复"},
+        {WC_E_XMLDECL, L"XML 声明有误"},
+        {WC_E_LEADINGXML, L"XML 声明不在文件开头"},
+        {WC_E_UNDECLAREDENTITY, L"未声明的实体"},
+        {WC_E_PI, L"处理指令有误"},
+        {WC_E_MOREDATA, L"根元素之后还有内容"},
+        {WC_E_DTDPROHIBITED, L"不允许文档类型声明"},
+        {NC_E_QNAMECHARACTER, L"限定名中有无效字符"},
+        {NC_E_QNAMECOLON, L"限定名中冒号过多"},
+        {NC_E_UNDECLAREDPREFIX, L"未声明的命名空间前缀"},
+        {static_cast<unsigned long>(E_OUTOFMEMORY), L"内存不足"},
+    };
+    wchar_t number[16]{};
+    std::swprintf(number, ARRAYSIZE(number), L"0x%08lX", static_cast<unsigned long>(result));
+    for (const Reason& reason : kReasons)
+        if (reason.code == static_cast<unsigned long>(result)) return std::wstring(reason.words) + L"，" + number;
+    return number;
 }
 
 std::wstring Attribute(IXmlReader& reader, const wchar_t* name) {
@@ -83,6 +125,10 @@ bool SameProgId(const std::wstring& left, const std::wstring& right) {
 }  // namespace
 
 std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::string_view bytes, InputError& error) {
+    if (std::optional<InputError> fault = FindUnplainXml(bytes)) {
+        error = *fault;
+        return std::nullopt;
+    }
     // XmlLite has no import library in mingw, so it is loaded by name.
     const UniqueLibrary xmlLite(LoadLibraryW(L"xmllite.dll"));
     const auto create = xmlLite ? reinterpret_cast<CreateXmlReaderFunction>(
@@ -97,6 +143,7 @@ std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::stri
     ComPtr<IStream> stream;
     stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
     if (!stream || FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxElementDepth)) ||
         FAILED(reader->SetInput(stream.Get()))) {
         error = {L"无法读取 XML 内容", 0, 0};
         return std::nullopt;
@@ -108,18 +155,35 @@ std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::stri
 
 std::vector<DefaultsComparison> CompareDefaults(const std::vector<DefaultAssociation>& wanted,
                                                 const resolve::RegistryRoots& roots) {
+    // Each extension is resolved once, however often and in whatever case
+    // the file names it.
+    struct Effective {
+        bool hasWinner = false;
+        std::wstring progId, source;
+    };
+    std::map<std::wstring, Effective> effectiveByExtension;
     std::vector<DefaultsComparison> comparisons;
+    comparisons.reserve(wanted.size());
     for (const DefaultAssociation& association : wanted) {
         DefaultsComparison comparison{association, DefaultsVerdict::NotCompared, {}, {}};
         if (!association.identifier.empty() && association.identifier.front() == L'.') {
-            const resolve::Resolution resolution = resolve::Explain(association.identifier, roots);
-            if (!resolution.hasWinner) {
+            std::wstring folded = association.identifier;
+            CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+            auto found = effectiveByExtension.find(folded);
+            if (found == effectiveByExtension.end()) {
+                const resolve::Resolution resolution = resolve::Explain(association.identifier, roots);
+                Effective effective{resolution.hasWinner, resolution.progId,
+                                    resolve::LayerName(resolution.progIdSource)};
+                found = effectiveByExtension.emplace(std::move(folded), std::move(effective)).first;
+            }
+            const Effective& effective = found->second;
+            if (!effective.hasWinner) {
                 comparison.verdict = DefaultsVerdict::NotRegistered;
             } else {
-                comparison.effectiveProgId = resolution.progId;
-                comparison.effectiveSource = resolve::LayerName(resolution.progIdSource);
-                comparison.verdict = SameProgId(resolution.progId, association.progId) ? DefaultsVerdict::Matches
-                                                                                       : DefaultsVerdict::Differs;
+                comparison.effectiveProgId = effective.progId;
+                comparison.effectiveSource = effective.source;
+                comparison.verdict = SameProgId(effective.progId, association.progId) ? DefaultsVerdict::Matches
+                                                                                      : DefaultsVerdict::Differs;
             }
         }
         comparisons.push_back(std::move(comparison));

@@ -12,7 +12,9 @@ using UniqueFile = win32::UniqueHandle<HANDLE, CloseFile>;
 
 UniqueFile Own(HANDLE file) { return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file); }
 
-std::wstring SystemReason(DWORD error) {
+}  // namespace
+
+std::wstring SystemReason(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
@@ -22,8 +24,6 @@ std::wstring SystemReason(DWORD error) {
         reason.pop_back();
     return reason.empty() ? L"错误 " + std::to_wstring(error) : reason;
 }
-
-}  // namespace
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& reason) {
     const UniqueFile file = Own(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

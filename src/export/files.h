@@ -11,4 +11,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, std::wstring& r
 // Creates or replaces the file the user asked for. False with the reason.
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes, std::wstring& reason);
 
+// A system error code (GetLastError) in the system's own words.
+std::wstring SystemReason(unsigned long error);
+
 }  // namespace exports

@@ -28,19 +28,19 @@ bool HasExtension(const std::wstring& name) {
     return dot != std::wstring::npos && name.find_first_of(L"\\/", dot) == std::wstring::npos;
 }
 
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::wstring Searched(const std::wstring& name, const wchar_t* defaultExtension) {
+LocatedFile Searched(const std::wstring& name, const wchar_t* defaultExtension) {
     std::vector<wchar_t> found(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DWORD length = SearchPathW(nullptr, name.c_str(), defaultExtension, static_cast<DWORD>(found.size()),
                                          found.data(), nullptr);
         if (length == 0) return {};
-        if (length < found.size()) return IsFile(found.data()) ? std::wstring(found.data()) : std::wstring();
-        found.assign(length + 1, L'\0');
+        if (length >= found.size()) {
+            found.assign(length + 1, L'\0');
+            continue;
+        }
+        const std::wstring path(found.data(), length);
+        const FilePresence presence = CheckFile(path);
+        return {presence == FilePresence::Present ? path : std::wstring(), presence};
     }
     return {};
 }
@@ -70,18 +70,25 @@ std::wstring LibraryOf(const std::wstring& arguments) {
 // The program of an unquoted command line with spaces: CreateProcess tries
 // each prefix that ends at a space, the shortest first. Where none exists the
 // first prefix that names a file with an extension is the one reported.
-std::wstring UnquotedProgram(const std::wstring& line, std::wstring& arguments, bool& exists) {
+// A line on a share is not looked at: the first prefix is reported, on the
+// network.
+std::wstring UnquotedProgram(const std::wstring& line, std::wstring& arguments, bool& exists, bool& onNetwork) {
     std::wstring firstWithExtension;
     std::size_t firstWithExtensionEnd = 0;
     int tried = 0;
+    exists = onNetwork = false;
     for (std::size_t end = line.find(L' ');; end = line.find(L' ', end + 1)) {
         const std::wstring candidate = line.substr(0, end);
-        const std::wstring found = LocateFile(candidate, L".exe");
+        const LocatedFile found = LocateFile(candidate, L".exe");
         const std::size_t stop = end == std::wstring::npos ? line.size() : end;
-        if (!found.empty()) {
+        if (found.presence == FilePresence::Present) {
             exists = true;
             arguments = line.substr(stop);
-            return found;
+            return found.path;
+        }
+        if (found.presence == FilePresence::OnNetwork) {
+            onNetwork = true;
+            break;
         }
         if (firstWithExtension.empty() && HasExtension(candidate)) {
             firstWithExtension = candidate;
@@ -89,8 +96,7 @@ std::wstring UnquotedProgram(const std::wstring& line, std::wstring& arguments, 
         }
         if (end == std::wstring::npos || ++tried == kMaxPrefixes) break;
     }
-    exists = false;
-    if (firstWithExtension.empty()) {
+    if (onNetwork || firstWithExtension.empty()) {
         firstWithExtensionEnd = std::min(line.find(L' '), line.size());
         firstWithExtension = line.substr(0, firstWithExtensionEnd);
     }
@@ -121,11 +127,16 @@ bool HasUnquotedFileArgument(const std::wstring& command) {
     return false;
 }
 
-std::wstring LocateFile(const std::wstring& name, const wchar_t* defaultExtension) {
+LocatedFile LocateFile(const std::wstring& name, const wchar_t* defaultExtension) {
     if (name.empty()) return {};
     if (!HasDirectory(name)) return Searched(name, defaultExtension);
-    if (defaultExtension && !HasExtension(name) && IsFile(name + defaultExtension)) return name + defaultExtension;
-    return IsFile(name) ? name : std::wstring();
+    if (IsNetworkPath(name)) return {{}, FilePresence::OnNetwork};
+    if (defaultExtension && !HasExtension(name)) {
+        const std::wstring withExtension = name + defaultExtension;
+        if (CheckFile(withExtension) == FilePresence::Present) return {withExtension, FilePresence::Present};
+    }
+    const FilePresence presence = CheckFile(name);
+    return {presence == FilePresence::Present ? name : std::wstring(), presence};
 }
 
 CommandProgram ProgramOfCommand(const std::wstring& command) {
@@ -145,17 +156,20 @@ CommandProgram ProgramOfCommand(const std::wstring& command) {
         const std::size_t close = line.find(L'"', 1);
         result.program = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
         arguments = close == std::wstring::npos ? std::wstring() : line.substr(close + 1);
-        const std::wstring found = LocateFile(result.program, L".exe");
-        result.exists = !found.empty();
-        if (result.exists) result.program = found;
+        const LocatedFile found = LocateFile(result.program, L".exe");
+        result.exists = found.presence == FilePresence::Present;
+        result.onNetwork = found.presence == FilePresence::OnNetwork;
+        if (result.exists) result.program = found.path;
     } else {
-        result.program = UnquotedProgram(line, arguments, result.exists);
+        result.program = UnquotedProgram(line, arguments, result.exists, result.onNetwork);
         result.unquotedWithSpaces = result.program.find(L' ') != std::wstring::npos;
     }
     if (IsRundll32(result.program)) {
         result.runsLibrary = true;
         result.library = LibraryOf(arguments);
-        result.libraryExists = !LocateFile(result.library, L".dll").empty();
+        const LocatedFile library = LocateFile(result.library, L".dll");
+        result.libraryExists = library.presence == FilePresence::Present;
+        result.libraryOnNetwork = library.presence == FilePresence::OnNetwork;
     }
     return result;
 }
@@ -177,8 +191,9 @@ IconLocation ParseDefaultIcon(const std::wstring& stored) {
     icon.file = text;
     icon.isTheFileItself = text == L"%1";
     if (!icon.isTheFileItself && !text.empty()) {
-        const std::wstring found = LocateFile(text, nullptr);
-        icon.exists = !found.empty();
+        const FilePresence presence = LocateFile(text, nullptr).presence;
+        icon.exists = presence == FilePresence::Present;
+        icon.onNetwork = presence == FilePresence::OnNetwork;
     }
     return icon;
 }

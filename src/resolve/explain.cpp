@@ -1,4 +1,5 @@
 #include <exception>
+#include <new>
 
 #include "resolve/explainer.h"
 
@@ -63,8 +64,12 @@ bool Explainer::IsRegistered(const std::wstring& progId) const { return !progId.
 Resolution Explain(const std::wstring& extension, const RegistryRoots& roots) {
     try {
         return detail::Explainer(extension, roots).Run();
+    } catch (const std::bad_alloc&) {
+        // Out of memory is the caller's to report: an empty answer would read
+        // as "not registered".
+        throw;
     } catch (const std::exception&) {
-        // Out of memory on a hostile registry: say nothing rather than end the program.
+        // A fault on a hostile registry: say nothing rather than end the program.
         Resolution empty;
         empty.extension = extension;
         return empty;

@@ -108,7 +108,16 @@ void Explainer::FollowCurVer() {
         }
         const bool loops = std::any_of(visited.begin(), visited.end(),
                                        [&](const std::wstring& seen) { return SameRegistryName(seen, next); });
-        if (loops || hop == kMaxProgIdHops) {
+        if (!loops && hop == kMaxProgIdHops) {
+            AddStep(Layer::CurVer, curVer.fullPath, L"", data, false,
+                    L"CurVer 链超过 " + std::to_wstring(kMaxProgIdHops) + L" 步，不再跟随；停在 " + Quoted(current) +
+                        L"。");
+            AddProblem(ProblemKind::CurVerChainTooLong, curVer.fullPath,
+                       L"CurVer 链超过 " + std::to_wstring(kMaxProgIdHops) + L" 步，停在 " + Quoted(current) + L"（" +
+                           curVer.fullPath + L"）。");
+            break;
+        }
+        if (loops) {
             AddStep(Layer::CurVer, curVer.fullPath, L"", data, false,
                     L"CurVer 指回已经经过的 " + Quoted(next) + L"，形成循环；停在 " + Quoted(current) + L"。");
             AddProblem(

@@ -95,6 +95,8 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"unquoted-file-argument";
         case ProblemKind::OpenWithProgramMissing:
             return L"open-with-program-missing";
+        case ProblemKind::CurVerChainTooLong:
+            return L"curver-chain-too-long";
     }
     return L"unknown";
 }
@@ -106,6 +108,7 @@ Severity SeverityOf(ProblemKind kind) {
         case ProblemKind::UnquotedProgramPath:
         case ProblemKind::UnquotedFileArgument:
         case ProblemKind::OpenWithProgramMissing:
+        case ProblemKind::CurVerChainTooLong:
             return Severity::Warning;
         default:
             return Severity::Error;

@@ -22,7 +22,12 @@ void Explainer::CheckVerbPrograms() {
 void Explainer::CheckCommandLine(const Verb& verb, const CommandProgram& program) {
     // "%1" %*: the file runs itself; there is no program to look for.
     if (program.runsTheFileItself) return;
-    if (!program.exists)
+    const bool libraryOnNetwork = program.exists && program.runsLibrary && program.libraryOnNetwork;
+    if (program.onNetwork || libraryOnNetwork) {
+        const std::wstring& file = program.onNetwork ? program.program : program.library;
+        AddStep(verb.source, verb.sourceKey, L"", file, true,
+                L"动词 " + Quoted(verb.name) + L" 要运行的 " + Quoted(file) + kNotCheckedOnNetwork + L"。");
+    } else if (!program.exists)
         AddProblem(ProblemKind::ProgramMissing, program.program,
                    L"动词 " + Quoted(verb.name) + L" 的命令要运行的程序 " + Quoted(program.program) + L" 不存在（" +
                        verb.sourceKey + L"）。");
@@ -53,8 +58,8 @@ std::wstring Explainer::ApplicationProgram(const std::wstring& exe) const {
         if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
         if (!path.empty()) return path;
     }
-    const std::wstring found = LocateFile(exe, nullptr);
-    return found.empty() ? exe : found;
+    const LocatedFile found = LocateFile(exe, nullptr);
+    return found.path.empty() ? exe : found.path;
 }
 
 // Applications\<exe>: the entry the shell's "open with" uses for a program.
@@ -73,10 +78,14 @@ void Explainer::CheckApplication(const std::wstring& exe, Severity severity) {
     const RegistryValue value = ReadValue(command.key.get(), L"");
     if (value.Text().empty()) return;
     const CommandProgram program = ProgramOfCommand(value.Text());
-    AddStep(Layer::Applications, command.fullPath, L"", DescribeValue(value), program.exists,
-            program.exists ? L"应用程序 " + Quoted(exe) + L" 的命令；程序存在。"
-                           : L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在。");
-    if (!program.exists)
+    std::wstring why = L"应用程序 " + Quoted(exe) + L" 的命令；程序存在。";
+    if (program.onNetwork)
+        why = L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + kNotCheckedOnNetwork + L"。";
+    else if (!program.exists)
+        why = L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在。";
+    AddStep(Layer::Applications, command.fullPath, L"", DescribeValue(value), program.exists || program.onNetwork,
+            std::move(why));
+    if (!program.exists && !program.onNetwork)
         AddProblem(ProblemKind::ApplicationProgramMissing, program.program,
                    L"应用程序 " + Quoted(exe) + L" 的程序 " + Quoted(program.program) + L" 已不存在（" +
                        command.fullPath + L"）。",

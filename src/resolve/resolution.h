@@ -107,6 +107,7 @@ enum class ProblemKind {
     UnquotedProgramPath,        // C:\Program Files\App\app.exe %1: Windows tries C:\Program.exe first
     UnquotedFileArgument,       // an unquoted %1: a file name with spaces reaches the program in pieces
     OpenWithProgramMissing,     // an OpenWithProgids entry whose ProgID's program does not exist
+    CurVerChainTooLong,         // more CurVer hops than are followed, none of them back to one already passed
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".

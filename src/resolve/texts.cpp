@@ -4,13 +4,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
+#include <optional>
 #include <vector>
+
+#include "resolve/file_presence.h"
+#include "win32/unique_handle.h"
 
 namespace resolve {
 namespace {
 
 constexpr std::size_t kPreviewBytes = 32;
 constexpr UINT kIndirectCapacity = 4096;
+// ExpandEnvironmentStringsW takes and gives at most 32 K characters.
+constexpr DWORD kExpansionCapacity = 32 * 1024;
+
+using UniqueModule = win32::UniqueHandle<HMODULE, FreeLibrary>;
 
 // "(&E)": the access key that captions in Chinese carry in brackets after the text.
 bool IsBracketedMarker(const std::wstring& text, std::size_t at) {
@@ -27,6 +36,79 @@ std::wstring Hex(const std::vector<BYTE>& bytes, std::size_t count) {
         text += pair;
     }
     return text;
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+// "-123" as the resource id 123; anything else is no id.
+std::optional<UINT> StringId(const std::wstring& text) {
+    if (text.size() < 2 || text.size() > 6 || text[0] != L'-' ||
+        text.find_first_not_of(L"0123456789", 1) != std::wstring::npos)
+        return std::nullopt;
+    const unsigned long id = std::wcstoul(text.c_str() + 1, nullptr, 10);
+    if (id == 0 || id > 0xFFFF) return std::nullopt;
+    return static_cast<UINT>(id);
+}
+
+// The module an indirect string names: a bare name is one of the system's
+// own, so that no file of the working folder or the search path is taken;
+// a relative path with folders could be anywhere, and is not taken.
+std::optional<std::wstring> ModulePath(std::wstring name) {
+    name = Trimmed(ExpandEnvironment(Trimmed(name)));
+    if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+    if (name.empty()) return std::nullopt;
+    const bool bare = name.find_first_of(L"\\/:") == std::wstring::npos;
+    if (bare) {
+        wchar_t system[MAX_PATH]{};
+        const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return std::nullopt;
+        return std::wstring(system, length) + L"\\" + name;
+    }
+    const bool absolute =
+        (name.size() >= 3 && name[0] < 0x80 && std::iswalpha(name[0]) && name[1] == L':' &&
+         (name[2] == L'\\' || name[2] == L'/')) ||
+        (name.size() >= 2 && (name[0] == L'\\' || name[0] == L'/') && (name[1] == L'\\' || name[1] == L'/'));
+    if (!absolute || IsNetworkPath(name)) return std::nullopt;
+    return name;
+}
+
+// "file,-id" and "file,-id;v2": the string resource, read from the file
+// mapped as data. Loading it as a program would run its entry point, and a
+// registry value must never run anything.
+std::optional<std::wstring> LoadModuleString(const std::wstring& reference) {
+    const std::wstring located = reference.substr(0, reference.find(L';'));
+    const std::size_t comma = located.rfind(L',');
+    if (comma == std::wstring::npos) return std::nullopt;
+    const std::optional<UINT> id = StringId(Trimmed(located.substr(comma + 1)));
+    const std::optional<std::wstring> path = ModulePath(located.substr(0, comma));
+    if (!id || !path) return std::nullopt;
+    const UniqueModule module(
+        LoadLibraryExW(path->c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module) return std::nullopt;
+    // With no room given, LoadStringW points at the resource itself.
+    const wchar_t* resource = nullptr;
+    const int length = LoadStringW(module.get(), *id, reinterpret_cast<wchar_t*>(&resource), 0);
+    if (length <= 0 || resource == nullptr) return std::nullopt;
+    return std::wstring(resource, std::min<std::size_t>(static_cast<std::size_t>(length), kIndirectCapacity));
+}
+
+// "{package?ms-resource://…}" and "{file.pri?…}" name package resources,
+// which the platform reads from resource indexes, never from a program. Wine
+// instead loads whatever precedes a comma as a module and runs it, so a text
+// with a comma, or with its index on the network, is not handed over.
+std::optional<std::wstring> LoadPackageString(const std::wstring& text) {
+    if (text.back() != L'}' || text.find(L',') != std::wstring::npos) return std::nullopt;
+    const std::wstring source = text.substr(2, text.find(L'?') == std::wstring::npos ? 0 : text.find(L'?') - 2);
+    const bool isPath = source.find_first_of(L"\\/:") != std::wstring::npos;
+    if (source.empty() || (isPath && IsNetworkPath(source))) return std::nullopt;
+    std::vector<wchar_t> buffer(kIndirectCapacity, L'\0');
+    if (FAILED(SHLoadIndirectString(text.c_str(), buffer.data(), kIndirectCapacity, nullptr))) return std::nullopt;
+    buffer.back() = L'\0';
+    return std::wstring(buffer.data());
 }
 
 }  // namespace
@@ -53,24 +135,20 @@ std::wstring RemoveAccessMarkers(const std::wstring& caption) {
 
 std::wstring ResolveIndirect(const std::wstring& text, bool* resolved) {
     if (resolved) *resolved = false;
-    if (text.empty() || text[0] != L'@') return text;
-    std::vector<wchar_t> buffer(kIndirectCapacity, L'\0');
-    if (FAILED(SHLoadIndirectString(text.c_str(), buffer.data(), kIndirectCapacity, nullptr))) return text;
-    buffer.back() = L'\0';
+    if (text.size() < 2 || text[0] != L'@') return text;
+    const std::optional<std::wstring> loaded =
+        text[1] == L'{' ? LoadPackageString(text) : LoadModuleString(text.substr(1));
+    if (!loaded) return text;
     if (resolved) *resolved = true;
-    return buffer.data();
+    return *loaded;
 }
 
 std::wstring ExpandEnvironment(const std::wstring& text) {
-    if (text.find(L'%') == std::wstring::npos) return text;
-    std::vector<wchar_t> buffer(text.size() + 256, L'\0');
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (needed == 0) return text;
-        if (needed <= buffer.size()) return buffer.data();
-        buffer.assign(needed, L'\0');
-    }
-    return text;
+    if (text.find(L'%') == std::wstring::npos || text.size() >= kExpansionCapacity) return text;
+    std::vector<wchar_t> buffer(kExpansionCapacity, L'\0');
+    const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), kExpansionCapacity);
+    if (needed == 0 || needed > kExpansionCapacity) return text;
+    return std::wstring(buffer.data());
 }
 
 std::wstring ValueTypeName(DWORD type) {

@@ -13,11 +13,16 @@ namespace resolve {
 // "打开(&O)" becomes "打开", "&Open" becomes "Open", "A && B" becomes "A & B".
 std::wstring RemoveAccessMarkers(const std::wstring& caption);
 
-// "@file.dll,-id" through SHLoadIndirectString; other texts as they are.
+// "@file.dll,-id" (";v2" and the like after it ignored, environment strings
+// in the path expanded, a bare name taken from the system folder) read from
+// the file mapped as data, so that nothing of it runs; a file on the network
+// is not read. "@{package?ms-resource://…}" through the platform where that
+// loads no module. Other texts, and what cannot be loaded, as they are.
 // `resolved` tells whether an indirect string was loaded.
 std::wstring ResolveIndirect(const std::wstring& text, bool* resolved = nullptr);
 
-// ExpandEnvironmentStringsW, whatever the length.
+// ExpandEnvironmentStringsW within its own limit of 32 K characters: a text
+// or a result longer than that is not expandable and comes back as it is.
 std::wstring ExpandEnvironment(const std::wstring& text);
 
 // REG_SZ, REG_DWORD ... as the registry editor names them.

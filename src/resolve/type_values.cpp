@@ -90,8 +90,10 @@ void Explainer::ReadDefaultIcon() {
             why = L"图标为 %1：每个文件显示它自己的图标。";
         } else {
             why = L"图标取自 " + Quoted(icon.file) + L" 的第 " + std::to_wstring(icon.index) + L" 号" +
-                  (icon.exists ? L"。" : L"，但该文件不存在。");
-            if (!icon.exists)
+                  (icon.exists      ? L"。"
+                   : icon.onNetwork ? L"，" + std::wstring(kNotCheckedOnNetwork) + L"。"
+                                    : L"，但该文件不存在。");
+            if (!icon.exists && !icon.onNetwork)
                 AddProblem(ProblemKind::IconFileMissing, icon.file,
                            L"DefaultIcon 指定的文件 " + Quoted(icon.file) + L" 不存在（" + key.fullPath + L"）。");
         }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "resolve/file_presence.h"
 #include "win32/unique_handle.h"
 
 namespace scan {
@@ -110,6 +111,8 @@ bool IconFileIsSafe(const IconFileReader& file) {
 }
 
 bool IconFileIsSafe(const std::wstring& path) {
+    // A share is never read: it may hang, or answer differently the next time.
+    if (resolve::IsNetworkPath(path)) return false;
     const HANDLE opened =
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

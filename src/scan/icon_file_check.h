@@ -27,7 +27,8 @@ inline constexpr std::int32_t kLargestIconSide = 1024;
 bool IconFileIsSafe(const IconFileReader& file);
 
 // The same check for a file on disk. A file that does not open is safe: the
-// shell cannot read it either. Anything but a plain disk file is not.
+// shell cannot read it either. Anything but a plain disk file is not, nor is
+// a file on the network, which is never read.
 bool IconFileIsSafe(const std::wstring& path);
 
 }  // namespace scan

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <optional>
 
+#include "resolve/file_presence.h"
 #include "scan/icon_file_check.h"
 
 namespace scan {
@@ -76,9 +77,10 @@ void AddIconFilesOfClass(const std::wstring& className, const std::wstring& name
     }
 }
 
+// A drive letter that maps a share is no local drive either.
 bool IsOnLocalDrive(const std::wstring& path) {
     return path.size() >= 3 && std::iswalpha(path[0]) && path[0] < 0x80 && path[1] == L':' && path[2] == L'\\' &&
-           path.find(L"\\\\") == std::wstring::npos;
+           path.find(L"\\\\") == std::wstring::npos && !resolve::IsNetworkPath(path);
 }
 
 }  // namespace

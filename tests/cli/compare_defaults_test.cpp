@@ -72,7 +72,10 @@ TEST_F(CompareDefaultsTest, AMalformedFileIsReportedWithItsLineAndColumn) {
          L"第 3 行"},
         {"bad attribute", "<DefaultAssociations>\n<Association Identifier=.txt />\n</DefaultAssociations>", L"第 2 行"},
         {"other root", "<Associations>\n</Associations>", L"第 1 行第 2 列：根元素应为 DefaultAssociations"},
-        {"empty file", "", L"XML 格式错误"},
+        {"empty file", "", L"第 1 行第 1 列：文件中没有元素"},
+        {"end tag of another element",
+         "<DefaultAssociations>\n<Association Identifier=\".txt\" ProgId=\"t\"></Other>\n</DefaultAssociations>",
+         L"第 2 行"},
     };
     for (const Malformed& input : cases) {
         const CliRun run = Compare(input.xml);
