@@ -175,9 +175,9 @@ private:
                 return true;
             case Slot::Kind::Format:
                 if (type != ValueType::String || *text != kExportFormat)
-                    return Fail("/format", L"不是 Brisvane 的导出文件（应为 \"brisvane-export\"" +
-                                               (type == ValueType::String ? L"，实为 \"" + Excerpt(*text) + L"\"" : L"") +
-                                               L"）");
+                    return Fail("/format",
+                                L"不是 Brisvane 的导出文件（应为 \"brisvane-export\"" +
+                                    (type == ValueType::String ? L"，实为 \"" + Excerpt(*text) + L"\"" : L"") + L"）");
                 formatSeen_ = true;
                 return true;
             case Slot::Kind::Version:
