@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -20,19 +21,26 @@ struct CaseInsensitiveLess {
     }
 };
 
-template <typename Object>
-using Index = std::map<std::wstring, const Object*, CaseInsensitiveLess>;
+// What names an object among its siblings: its key fields, in table order,
+// viewed in the object itself. Compared field by field, case-insensitively,
+// so that records and verbs keep the order of their names.
+using Key = std::vector<std::wstring_view>;
 
-// What names an object among its siblings: its key fields, each after its
-// length, so that no name can pass for two.
-template <typename Object, std::size_t Count>
-std::wstring KeyOf(const Object& object, const TextField<Object> (&fields)[Count]) {
-    std::wstring key;
-    for (const TextField<Object>& field : fields) {
-        if (field.role != DiffRole::Key) continue;
-        const std::wstring& part = object.*field.member;
-        key += std::to_wstring(part.size()) + L":" + part;
+struct KeyLess {
+    bool operator()(const Key& left, const Key& right) const {
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                            CaseInsensitiveLess{});
     }
+};
+
+template <typename Object>
+using Index = std::map<Key, const Object*, KeyLess>;
+
+template <typename Object, std::size_t Count>
+Key KeyOf(const Object& object, const TextField<Object> (&fields)[Count]) {
+    Key key;
+    for (const TextField<Object>& field : fields)
+        if (field.role == DiffRole::Key) key.push_back(object.*field.member);
     return key;
 }
 

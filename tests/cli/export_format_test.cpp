@@ -374,6 +374,14 @@ TEST(ExportDiffScaleTest, ManyVerbsInOneExtensionDiffVerbByVerb) {
     EXPECT_EQ(text, expectedText);
 }
 
+TEST(ExportDiffOrderTest, ExtensionsComeInTheOrderOfTheirNamesWhateverTheirLength) {
+    exports::ExportDocument before, after;
+    for (const wchar_t* extension : {L".Z", L".aaa", L".b"}) after.records.emplace_back().extension = extension;
+    for (const wchar_t* extension : {L".yy", L".C"}) before.records.emplace_back().extension = extension;
+    EXPECT_EQ(exports::DiffText(exports::DiffExports(before, after)),
+              L"新增 .aaa\n新增 .b\n新增 .Z\n移除 .C\n移除 .yy\n共 5 处不同。\n");
+}
+
 // The files beside the export that its writing may have left: none.
 std::vector<std::wstring> LeftBeside(const std::wstring& path) {
     std::vector<std::wstring> names;
