@@ -9,19 +9,24 @@
 namespace cli {
 namespace {
 
-// Reads one export; on a fault, says why on the error output and gives the
-// exit code.
+// Reads one export as a stream; on a fault, says why on the error output
+// and gives the exit code.
 std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& context, const std::wstring& path,
                                                       int& exitCode) {
-    std::string bytes;
+    exports::FileReader file;
     std::wstring reason;
-    if (!exports::ReadWholeFile(path, bytes, reason)) {
+    if (!file.Open(path, reason)) {
         context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reason + L"\n");
         exitCode = kExitFileError;
         return std::nullopt;
     }
     exports::InputError error;
-    std::optional<exports::ExportDocument> document = exports::ReadJsonExport(bytes, error);
+    std::optional<exports::ExportDocument> document = exports::ReadJsonExport(file, error);
+    if (!file.failure().empty()) {
+        context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + file.failure() + L"\n");
+        exitCode = kExitFileError;
+        return std::nullopt;
+    }
     if (!document) {
         context.err.Write(L"brisvane-cli：" + path + L" 不是有效的导出文件：" + error.Describe() + L"\n");
         exitCode = kExitMalformed;

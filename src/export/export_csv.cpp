@@ -1,13 +1,16 @@
 #include "export/export_csv.h"
 
+#include <cctype>
+
+#include "export/export_fields.h"
 #include "export/utf8.h"
 
 namespace exports {
 namespace {
 
-// Between the parts of one verb inside its cell: a full-width bar, which
-// commands and captions practically never hold.
-constexpr std::wstring_view kVerbPartSeparator = L"\uFF5C";
+// Between the parts of one verb or problem inside its cell: a full-width
+// bar, which commands and captions practically never hold.
+constexpr std::wstring_view kPartSeparator = L"\uFF5C";
 
 std::wstring JoinLines(const std::vector<std::wstring>& lines) {
     std::wstring joined;
@@ -18,13 +21,19 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
     return joined;
 }
 
-std::wstring VerbLine(const ExportVerb& verb) {
-    std::wstring line = verb.verb;
-    for (const std::wstring* part : {&verb.caption, &verb.source, &verb.command}) {
-        line += kVerbPartSeparator;
-        line += *part;
+// One verb or problem in its cell: its fields in table order.
+template <typename Object, std::size_t Count>
+std::wstring ItemLines(const std::vector<Object>& objects, const TextField<Object> (&fields)[Count]) {
+    std::vector<std::wstring> lines;
+    for (const Object& object : objects) {
+        std::wstring line;
+        for (const TextField<Object>& field : fields) {
+            if (&field != fields) line += kPartSeparator;
+            line += object.*field.member;
+        }
+        lines.push_back(std::move(line));
     }
-    return line;
+    return JoinLines(lines);
 }
 
 void AppendRow(std::string& out, const std::vector<std::string>& fields) {
@@ -38,29 +47,28 @@ void AppendRow(std::string& out, const std::vector<std::string>& fields) {
 }  // namespace
 
 const std::vector<std::string>& CsvColumns() {
-    static const std::vector<std::string> columns{
-        "extension",           "typeName",    "class",           "contentType",     "perceivedType",
-        "defaultIcon",         "defaultVerb", "effectiveProgId", "effectiveSource", "effectiveCommand",
-        "effectiveExecutable", "verbs",       "problems"};
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names;
+        for (const TextField<ExportRecord>& field : kRecordFields) names.push_back(field.name);
+        for (const TextField<EffectiveHandler>& field : kEffectiveFields) {
+            std::string name = field.name;
+            name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+            names.push_back(kEffectiveName + name);  // effectiveProgId
+        }
+        names.push_back(kVerbsName);
+        names.push_back(kProblemsName);
+        return names;
+    }();
     return columns;
 }
 
 std::vector<std::wstring> CsvFields(const ExportRecord& record) {
-    std::vector<std::wstring> verbLines;
-    for (const ExportVerb& verb : record.verbs) verbLines.push_back(VerbLine(verb));
-    return {record.extension,
-            record.typeName,
-            record.className,
-            record.contentType,
-            record.perceivedType,
-            record.defaultIcon,
-            record.defaultVerb,
-            record.effective.progId,
-            record.effective.source,
-            record.effective.command,
-            record.effective.executable,
-            JoinLines(verbLines),
-            JoinLines(record.problems)};
+    std::vector<std::wstring> fields;
+    for (const TextField<ExportRecord>& field : kRecordFields) fields.push_back(record.*field.member);
+    for (const TextField<EffectiveHandler>& field : kEffectiveFields) fields.push_back(record.effective.*field.member);
+    fields.push_back(ItemLines(record.verbs, kVerbFields));
+    fields.push_back(ItemLines(record.problems, kProblemFields));
+    return fields;
 }
 
 std::string CsvField(std::string_view utf8) {

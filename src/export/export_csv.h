@@ -14,7 +14,8 @@ namespace exports {
 const std::vector<std::string>& CsvColumns();
 
 // The fields of one record, in the order of CsvColumns(). Verbs take one
-// line each in their cell ("open｜打开｜progid｜command"); problems too.
+// line each in their cell ("open｜打开｜progid｜command"); problems too
+// ("program-missing｜error｜C:\x.exe｜sentence").
 std::vector<std::wstring> CsvFields(const ExportRecord& record);
 
 // The whole file: byte-order mark, header row, one row per record, CRLF.

@@ -4,26 +4,51 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "export/export_fields.h"
 #include "export/utf8.h"
 
 namespace exports {
 namespace {
 
 struct CaseInsensitiveLess {
-    bool operator()(const std::wstring& left, const std::wstring& right) const {
-        return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
+    bool operator()(std::wstring_view left, std::wstring_view right) const {
+        return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
                                     static_cast<int>(right.size()), TRUE) == CSTR_LESS_THAN;
     }
 };
 
-using RecordIndex = std::map<std::wstring, const ExportRecord*, CaseInsensitiveLess>;
+// What names an object among its siblings: its key fields, in table order,
+// viewed in the object itself. Compared field by field, case-insensitively,
+// so that records and verbs keep the order of their names.
+using Key = std::vector<std::wstring_view>;
 
-RecordIndex IndexOf(const ExportDocument& document) {
-    RecordIndex index;
-    for (const ExportRecord& record : document.records) index.emplace(record.extension, &record);
+struct KeyLess {
+    bool operator()(const Key& left, const Key& right) const {
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                            CaseInsensitiveLess{});
+    }
+};
+
+template <typename Object>
+using Index = std::map<Key, const Object*, KeyLess>;
+
+template <typename Object, std::size_t Count>
+Key KeyOf(const Object& object, const TextField<Object> (&fields)[Count]) {
+    Key key;
+    for (const TextField<Object>& field : fields)
+        if (field.role == DiffRole::Key) key.push_back(object.*field.member);
+    return key;
+}
+
+// The first of each key, as the registry would hold one.
+template <typename Object, std::size_t Count>
+Index<Object> IndexOf(const std::vector<Object>& objects, const TextField<Object> (&fields)[Count]) {
+    Index<Object> index;
+    for (const Object& object : objects) index.emplace(KeyOf(object, fields), &object);
     return index;
 }
 
@@ -36,32 +61,33 @@ public:
         if (before != after) changes_.push_back({extension_, field, before, after});
     }
 
-    void Verbs(const std::vector<ExportVerb>& before, const std::vector<ExportVerb>& after) {
-        const auto find = [](const std::vector<ExportVerb>& verbs, const std::wstring& name) -> const ExportVerb* {
-            for (const ExportVerb& verb : verbs)
-                if (!CaseInsensitiveLess{}(verb.verb, name) && !CaseInsensitiveLess{}(name, verb.verb)) return &verb;
-            return nullptr;
-        };
-        for (const ExportVerb& old : before) {
-            const std::wstring field = L"verbs[" + old.verb + L"]";
-            const ExportVerb* now = find(after, old.verb);
-            if (now == nullptr) {
-                Field(field, old.command, L"");
-                continue;
-            }
-            Field(field + L".caption", old.caption, now->caption);
-            Field(field + L".command", old.command, now->command);
-            Field(field + L".source", old.source, now->source);
-        }
-        for (const ExportVerb& now : after)
-            if (find(before, now.verb) == nullptr) Field(L"verbs[" + now.verb + L"]", L"", now.command);
+    template <typename Object, std::size_t Count>
+    void Fields(const std::wstring& prefix, const Object& before, const Object& after,
+                const TextField<Object> (&fields)[Count]) {
+        for (const TextField<Object>& field : fields)
+            if (field.role == DiffRole::Compared)
+                Field(prefix + FromUtf8(field.name), before.*field.member, after.*field.member);
     }
 
-    void Problems(const std::vector<std::wstring>& before, const std::vector<std::wstring>& after) {
-        for (const std::wstring& problem : before)
-            if (std::find(after.begin(), after.end(), problem) == after.end()) Field(L"problems", problem, L"");
-        for (const std::wstring& problem : after)
-            if (std::find(before.begin(), before.end(), problem) == before.end()) Field(L"problems", L"", problem);
+    // Verbs or problems matched by their keys, each list indexed once. One
+    // that is added or removed shows as "verbs[open]" with the text given;
+    // one in both, as each compared field that changed.
+    template <typename Object, std::size_t Count>
+    void Lists(const char* listName, const std::vector<Object>& before, const std::vector<Object>& after,
+               const TextField<Object> (&fields)[Count], std::wstring Object::*named, std::wstring Object::*shown) {
+        const Index<Object> old = IndexOf(before, fields);
+        const Index<Object> now = IndexOf(after, fields);
+        const std::wstring list = FromUtf8(listName);
+        const auto label = [&](const Object& object) { return list + L"[" + object.*named + L"]"; };
+        for (const Object& item : before) {
+            const auto found = now.find(KeyOf(item, fields));
+            if (found == now.end())
+                Field(label(item), item.*shown, L"");
+            else
+                Fields(label(item) + L".", item, *found->second, fields);
+        }
+        for (const Object& item : after)
+            if (old.find(KeyOf(item, fields)) == old.end()) Field(label(item), L"", item.*shown);
     }
 
 private:
@@ -71,18 +97,11 @@ private:
 
 void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::vector<FieldChange>& changes) {
     RecordComparer compare(before.extension, changes);
-    compare.Field(L"typeName", before.typeName, after.typeName);
-    compare.Field(L"class", before.className, after.className);
-    compare.Field(L"contentType", before.contentType, after.contentType);
-    compare.Field(L"perceivedType", before.perceivedType, after.perceivedType);
-    compare.Field(L"defaultIcon", before.defaultIcon, after.defaultIcon);
-    compare.Field(L"defaultVerb", before.defaultVerb, after.defaultVerb);
-    compare.Field(L"effective.progId", before.effective.progId, after.effective.progId);
-    compare.Field(L"effective.source", before.effective.source, after.effective.source);
-    compare.Field(L"effective.command", before.effective.command, after.effective.command);
-    compare.Field(L"effective.executable", before.effective.executable, after.effective.executable);
-    compare.Verbs(before.verbs, after.verbs);
-    compare.Problems(before.problems, after.problems);
+    compare.Fields(L"", before, after, kRecordFields);
+    compare.Fields(FromUtf8(kEffectiveName) + L".", before.effective, after.effective, kEffectiveFields);
+    compare.Lists(kVerbsName, before.verbs, after.verbs, kVerbFields, &ExportVerb::verb, &ExportVerb::command);
+    compare.Lists(kProblemsName, before.problems, after.problems, kProblemFields, &ExportProblem::kind,
+                  &ExportProblem::subject);
 }
 
 std::wstring Quoted(const std::wstring& text) { return text.empty() ? L"（空）" : L"「" + text + L"」"; }
@@ -90,8 +109,8 @@ std::wstring Quoted(const std::wstring& text) { return text.empty() ? L"（空�
 }  // namespace
 
 ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after) {
-    const RecordIndex old = IndexOf(before);
-    const RecordIndex now = IndexOf(after);
+    const Index<ExportRecord> old = IndexOf(before.records, kRecordFields);
+    const Index<ExportRecord> now = IndexOf(after.records, kRecordFields);
     ExportDiff diff;
     for (const auto& [extension, record] : old) {
         const auto found = now.find(extension);
@@ -130,9 +149,8 @@ std::string DiffJson(const ExportDiff& diff) {
                            {"field", ToUtf8(change.field)},
                            {"before", ToUtf8(change.before)},
                            {"after", ToUtf8(change.after)}});
-    const Json root{{"format", "brisvane-diff"},     {"version", 1},
-                    {"same", diff.Same()},           {"added", std::move(added)},
-                    {"removed", std::move(removed)}, {"changed", std::move(changed)}};
+    const Json root{{"format", "brisvane-diff"}, {"version", kDiffVersion},       {"same", diff.Same()},
+                    {"added", std::move(added)}, {"removed", std::move(removed)}, {"changed", std::move(changed)}};
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

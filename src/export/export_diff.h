@@ -10,10 +10,11 @@
 namespace exports {
 
 // One field of one extension that differs. An added or removed verb or
-// problem has an empty before or after.
+// problem has an empty before or after; a verb shows its command, a problem
+// its subject, under its kind. A problem's sentence is never compared.
 struct FieldChange {
     std::wstring extension;
-    std::wstring field;  // e.g. "class", "effective.command", "verbs[open].command", "problems"
+    std::wstring field;  // e.g. "class", "effective.command", "verbs[open].command", "problems[program-missing]"
     std::wstring before;
     std::wstring after;
 };
@@ -30,7 +31,11 @@ ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after
 
 // For people: one line per difference, in Chinese, and a closing count.
 std::wstring DiffText(const ExportDiff& diff);
-// For scripts: {"format": "brisvane-diff", "version": 1, "added", "removed", "changed"}.
+// 2: problems are named by their kind and shown by their subject; version 1
+// showed their sentences under "problems".
+inline constexpr int kDiffVersion = 2;
+
+// For scripts: {"format": "brisvane-diff", "version": 2, "same", "added", "removed", "changed"}.
 std::string DiffJson(const ExportDiff& diff);
 
 }  // namespace exports

@@ -1,25 +1,42 @@
 #pragma once
-// An export as JSON: one object with "format": "brisvane-export",
-// "version": 1, the header and the "extensions" array. The same text the
-// command line writes and the window's 导出… saves.
+// An export as JSON: one object with "format": "brisvane-export", its
+// version, the header and the "extensions" array. The same text the command
+// line writes and the window's 导出… saves.
+//
+// What a version promises: "version" rises only when a field changes its
+// shape or its meaning, so that an older reader would misread it; this
+// program reads every version up to its own, converting the older ones, and
+// refuses a newer one. "minorVersion" rises when fields are added; a reader
+// reads a newer minor version, ignoring the fields it does not know. Every
+// field but a record's "extension", a verb's "verb" and a problem's "kind"
+// may be missing and then reads as empty.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "export/byte_reader.h"
 #include "export/export_records.h"
 #include "export/input_error.h"
 
 namespace exports {
 
 inline constexpr const char* kExportFormat = "brisvane-export";
-inline constexpr int kExportVersion = 1;
+// 2: problems are objects (kind, severity, subject, text); version 1 stored
+// each as its sentence alone.
+inline constexpr int kExportVersion = 2;
+inline constexpr int kExportMinorVersion = 0;
+inline constexpr int kOldestExportVersion = 1;
 
 // UTF-8 JSON, indented, ending with a line break.
 std::string ToJson(const ExportDocument& document);
 
-// Reads an export back. Takes UTF-8 with or without a byte-order mark, and
-// UTF-16 with one (what a PowerShell redirection writes). On a fault, fills
-// the error with its line and column, or with the field concerned.
+// Reads an export as a stream, into the records directly, so that the
+// memory it takes is the records' own. Takes UTF-8 with or without a
+// byte-order mark, and UTF-16 with one (what a PowerShell redirection
+// writes). On a fault in the text, fills the error with its line and
+// column, or with the field concerned; a fault of the source itself is the
+// source's to say.
+std::optional<ExportDocument> ReadJsonExport(ByteReader& source, InputError& error);
 std::optional<ExportDocument> ReadJsonExport(std::string_view bytes, InputError& error);
 
 // Where a byte offset lies in a text: 1-based line and column (characters).

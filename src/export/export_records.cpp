@@ -55,7 +55,9 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
         record.effective = {resolution.progId, resolve::LayerId(resolution.progIdSource), resolution.command,
                             resolution.executable};
     }
-    for (const resolve::Problem& problem : resolution.problems) record.problems.push_back(problem.text);
+    for (const resolve::Problem& problem : resolution.problems)
+        record.problems.push_back({resolve::ProblemKindId(problem.kind), resolve::SeverityId(problem.severity),
+                                   problem.subject, problem.text});
     return record;
 }
 

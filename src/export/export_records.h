@@ -27,6 +27,16 @@ struct EffectiveHandler {
     std::wstring executable;
 };
 
+// Something wrong with the registration. Its kind and subject say what it
+// is, for the diff and for scripts; the sentence only says it to people, and
+// may be worded differently by another release.
+struct ExportProblem {
+    std::wstring kind;      // resolve::ProblemKindId, e.g. "program-missing"
+    std::wstring severity;  // resolve::SeverityId: "error" or "warning"
+    std::wstring subject;   // the key path, ProgID or file concerned, as it is
+    std::wstring text;      // the sentence, in Chinese
+};
+
 struct ExportRecord {
     std::wstring extension;  // with its full stop
     std::wstring typeName;   // the shell's type name, as the window shows it
@@ -37,7 +47,7 @@ struct ExportRecord {
     std::wstring defaultVerb;
     std::vector<ExportVerb> verbs;
     EffectiveHandler effective;
-    std::vector<std::wstring> problems;
+    std::vector<ExportProblem> problems;
 };
 
 // Where and when the export was made.

@@ -23,7 +23,7 @@ protected:
         badSyntax_.Write("{\n  \"format\": \"brisvane-export\",\n  \"version\": 1,\n  \"extensions\": [ , ]\n}\n");
         badShape_.Write(
             "{\"format\": \"brisvane-export\", \"version\": 1, \"computer\": \"A\", \"user\": \"B\", "
-            "\"createdUtc\": \"C\", \"extensions\": [{\"extension\": \".x\"}]}");
+            "\"createdUtc\": \"C\", \"extensions\": [{\"extension\": \".x\"}, {\"typeName\": \"T\"}]}");
         notAnExport_.Write("{\"format\": \"something-else\"}");
     }
     CliRoots fixture_;
@@ -52,7 +52,7 @@ TEST_F(BadInputTest, EachKindOfBadInputHasItsExitCodeAndMessage) {
         {"a field missing",
          {L"diff", badShape_.path(), good_.path()},
          cli::kExitMalformed,
-         L"/extensions/0：缺少字段 \"typeName\""},
+         L"/extensions/1：缺少字段 \"extension\""},
         {"not an export",
          {L"diff", good_.path(), notAnExport_.path()},
          cli::kExitMalformed,

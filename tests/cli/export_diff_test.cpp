@@ -70,8 +70,7 @@ TEST(ExportDiffTest, ADiffOfTwoFixturesListsExactlyTheirDifferences) {
                   foreign + L"effective.command：" + oldCommand + L" → " + newCommand + L"\n" + foreign +
                   L"effective.executable：「C:\\windows\\system32\\notepad.exe」 → 「C:\\Prüfung\\neu.exe」\n" +
                   foreign + L"verbs[edit].command：" + oldCommand + L" → " + newCommand + L"\n" + foreign +
-                  L"problems：（空） → 「动词 “edit” 的命令要运行的程序 “C:\\Prüfung\\neu.exe” 不存在"
-                  L"（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.B\\shell\\edit）。」\n"
+                  L"problems[program-missing]：（空） → 「C:\\Prüfung\\neu.exe」\n"
                   L"共 8 处不同。\n");
 }
 
@@ -121,7 +120,8 @@ TEST(ExportCsvTest, FieldsWithCommasQuotesAndLineBreaksReadBackTheSame) {
     nasty.defaultIcon = L"C:\\a,b\\icon.dll,-3";
     nasty.verbs = {{L"open", L"打开", L"\"C:\\x.exe\" \"%1\"", L"progid"}, {L"print", L"Drück", L"p.exe,\r\n", L"*"}};
     nasty.effective = {L"Brv.Nasty", L"extension-key", L"\"C:\\x.exe\" \"%1\"", L"C:\\x.exe"};
-    nasty.problems = {L"第一个问题", L"a \"quoted\" second, with a comma"};
+    nasty.problems = {{L"program-missing", L"error", L"C:\\x.exe", L"第一个问题"},
+                      {L"icon-file-missing", L"warning", L"C:\\a,b\\icon.dll", L"a \"quoted\" second, with a comma"}};
     exports::ExportRecord plain;
     plain.extension = L".brvplain";
     document.records = {nasty, plain};
@@ -138,6 +138,9 @@ TEST(ExportCsvTest, FieldsWithCommasQuotesAndLineBreaksReadBackTheSame) {
         EXPECT_EQ(rows[index + 1], expected) << "row " << index + 1;
     }
     EXPECT_EQ(rows[1][11], exports::ToUtf8(L"open｜打开｜progid｜\"C:\\x.exe\" \"%1\"\nprint｜Drück｜*｜p.exe,\r\n"));
+    EXPECT_EQ(rows[1][12],
+              exports::ToUtf8(L"program-missing｜error｜C:\\x.exe｜第一个问题\n"
+                              L"icon-file-missing｜warning｜C:\\a,b\\icon.dll｜a \"quoted\" second, with a comma"));
 }
 
 TEST(ExportCsvTest, TheCommandWritesTheCsvFileTheUserNames) {

@@ -54,7 +54,8 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
     ASSERT_EQ(run.exitCode, cli::kExitOk) << run.err;
     Json exported = Json::parse(exports::ToUtf8(run.out));
     EXPECT_EQ(exported["format"], "brisvane-export");
-    EXPECT_EQ(exported["version"], 1);
+    EXPECT_EQ(exported["version"], 2);
+    EXPECT_EQ(exported["minorVersion"], 0);
     for (const char* field : {"computer", "user"}) EXPECT_FALSE(exported[field].get<std::string>().empty()) << field;
     EXPECT_EQ(exported["createdUtc"].get<std::string>().size(), 20u);  // 2025-03-01T08:30:00Z
     const Json expected =
@@ -62,23 +63,25 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
       {"extension": ".brvgone", "typeName": "Brv.Gone file", "class": "Brv.Gone", "contentType": "", "perceivedType": "",
        "defaultIcon": "", "defaultVerb": "", "verbs": [],
        "effective": {"progId": "", "source": "", "command": "", "executable": ""},
-       "problems": ["扩展名键指定的 ProgID “Brv.Gone” 没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。"]},
+       "problems": [{"kind": "progid-not-registered", "severity": "error", "subject": "Brv.Gone",
+                     "text": "扩展名键指定的 ProgID “Brv.Gone” 没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。"}]},
       {"extension": ".brvtxt", "typeName": "Brv 文本文档", "class": "Brv.Text", "contentType": "text/plain",
        "perceivedType": "text", "defaultIcon": "C:\\windows\\system32\\notepad.exe,0", "defaultVerb": "open",
-       "verbs": [{"verb": "open", "caption": "打开", "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
-                  "source": "progid"}],
+       "verbs": [{"verb": "open", "caption": "打开", "source": "progid",
+                  "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\""}],
        "effective": {"progId": "Brv.Text", "source": "user-choice",
                      "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
                      "executable": "C:\\windows\\system32\\notepad.exe"},
        "problems": []},
       {"extension": ".brvöß文", "typeName": "Prüfung 文档", "class": "Brv.Öffnen文", "contentType": "",
        "perceivedType": "", "defaultIcon": "", "defaultVerb": "öffnen",
-       "verbs": [{"verb": "öffnen", "caption": "Öffnen", "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\"",
-                  "source": "progid"}],
+       "verbs": [{"verb": "öffnen", "caption": "Öffnen", "source": "progid",
+                  "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\""}],
        "effective": {"progId": "Brv.Öffnen文", "source": "extension-key",
                      "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\"",
                      "executable": "C:\\Programme\\Prüfung\\prüf.exe"},
-       "problems": ["动词 “öffnen” 的命令要运行的程序 “C:\\Programme\\Prüfung\\prüf.exe” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。"]}
+       "problems": [{"kind": "program-missing", "severity": "error", "subject": "C:\\Programme\\Prüfung\\prüf.exe",
+                     "text": "动词 “öffnen” 的命令要运行的程序 “C:\\Programme\\Prüfung\\prüf.exe” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。"}]}
     ])"));
     EXPECT_EQ(exported["extensions"].dump(2), expected.dump(2));
 }

@@ -39,6 +39,9 @@ void ExpectFields(const Json& record) {
     for (const char* field : {"progId", "source", "command", "executable"})
         Expect(record["effective"].contains(field), name + " effective has " + field);
     Expect(record["problems"].is_array(), name + " has problems");
+    for (const Json& problem : record["problems"])
+        for (const char* field : {"kind", "severity", "subject", "text"})
+            Expect(problem.contains(field) && problem[field].is_string(), name + " problem has " + field);
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("FAILED: the export is not JSON: %s\n", fault.what());
         return 1;
     }
-    Expect(exported["format"] == "brisvane-export" && exported["version"] == 1, "format and version");
+    Expect(exported["format"] == "brisvane-export" && exported["version"] == 2, "format and version");
     for (const char* field : {"computer", "user", "createdUtc"}) Expect(exported[field].is_string(), field);
 
     const Json* outside = FindExtension(exported, ".brvout");

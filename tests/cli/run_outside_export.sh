@@ -14,3 +14,30 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine regedit /S "$(winepath -w "$prefix/fixture.reg")" </dev/null >/dev/null 2>&1
 wine "$cli" export --format json </dev/null >"$prefix/export.json"
 wine "$checker" "$(winepath -w "$prefix/export.json")"
+
+# A write that fails midway leaves the export that was there whole. The
+# file-size limit stops every write past 4 KiB (the export is larger), the
+# signal it sends ignored so that the write fails instead; the server is
+# kept running from before, so that the limit is the program's alone.
+wineserver -p 60 >/dev/null 2>&1 || true  # already running: it stays for the next client
+cp "$prefix/export.json" "$prefix/target.json"
+target="$(winepath -w "$prefix/target.json")"
+status=0
+(
+  ulimit -f 4
+  trap '' XFSZ
+  wine "$cli" export -o "$target" </dev/null >/dev/null 2>"$prefix/failed-write.txt"
+) || status=$?
+if [ "$status" -ne 4 ]; then
+  echo "FAILED: a write past the limit gave exit $status, not 4" >&2
+  exit 1
+fi
+if ! cmp -s "$prefix/export.json" "$prefix/target.json"; then
+  echo "FAILED: the failed write left $(stat -c %s "$prefix/target.json") bytes of $(stat -c %s "$prefix/export.json")" >&2
+  exit 1
+fi
+if compgen -G "$prefix/target.json.brisvane-*" >/dev/null; then
+  echo "FAILED: the failed write left its temporary file" >&2
+  exit 1
+fi
+echo "PASSED: a failed write left the old export whole"

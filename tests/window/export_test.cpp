@@ -286,4 +286,36 @@ TEST_F(LongExportTest, EscStopsItAndLeavesNoFile) {
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(ExportCommandTest, AnExportReplacesTheFileWholeOrLeavesTheOldOneAsItWas) {
+    const std::wstring path = TempPath(L"replaced.json");
+    written_.push_back(path);
+    {
+        std::ofstream old(path.c_str(), std::ios::binary);
+        old << "the export of last week";
+    }
+    const auto leftBeside = [&] {
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW((path + L".brisvane-*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return false;
+        FindClose(search);
+        return true;
+    };
+    ASSERT_TRUE(window_.window().ExportTo(path));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(path))["extensions"].size(), 3u);
+    EXPECT_FALSE(leftBeside());
+
+    // Held by a reader that lets others write but not replace it.
+    const std::string before = ReadFile(path);
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    fixture_.MachineClass(L".exc", L"", L"exa.file");
+    const bool replaced = window_.window().ExportTo(path);
+    CloseHandle(reader);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(leftBeside());
+    EXPECT_EQ(window_.StatusPanel(2).rfind(L"无法导出到 " + path + L"：", 0), 0u) << window_.StatusPanel(2).size();
+}
+
 }  // namespace

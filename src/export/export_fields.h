@@ -1,0 +1,86 @@
+#pragma once
+// The fields of an export, each said once. The JSON writer and reader, the
+// CSV columns and the diff all follow these tables, so that a new field is
+// added here and nowhere else.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "export/export_records.h"
+
+namespace exports {
+
+// What the diff does with a field.
+enum class DiffRole {
+    Key,       // names the object among its siblings; matched case-insensitively, as the registry does
+    Compared,  // a change is a difference
+    Ignored,   // never compared: a sentence's wording, or what follows from the key
+};
+
+// A text member of one of the export's objects, under its JSON name. A
+// required member missing from a file makes the file malformed; any other
+// takes its default, the empty text.
+template <typename Object>
+struct TextField {
+    const char* name;
+    std::wstring Object::*member;
+    DiffRole role;
+    bool required = false;
+};
+
+inline constexpr TextField<ExportHeader> kHeaderFields[] = {
+    {"computer", &ExportHeader::computer, DiffRole::Ignored},
+    {"user", &ExportHeader::user, DiffRole::Ignored},
+    {"createdUtc", &ExportHeader::createdUtc, DiffRole::Ignored},
+};
+
+// The record's own members. Its effective handler's, its verbs and its
+// problems follow in objects and arrays of their own.
+inline constexpr TextField<ExportRecord> kRecordFields[] = {
+    {"extension", &ExportRecord::extension, DiffRole::Key, true},
+    {"typeName", &ExportRecord::typeName, DiffRole::Compared},
+    {"class", &ExportRecord::className, DiffRole::Compared},
+    {"contentType", &ExportRecord::contentType, DiffRole::Compared},
+    {"perceivedType", &ExportRecord::perceivedType, DiffRole::Compared},
+    {"defaultIcon", &ExportRecord::defaultIcon, DiffRole::Compared},
+    {"defaultVerb", &ExportRecord::defaultVerb, DiffRole::Compared},
+};
+
+// In the record's "effective" object; in the CSV as "effectiveProgId"…, in
+// the diff as "effective.progId"….
+inline constexpr const char* kEffectiveName = "effective";
+inline constexpr TextField<EffectiveHandler> kEffectiveFields[] = {
+    {"progId", &EffectiveHandler::progId, DiffRole::Compared},
+    {"source", &EffectiveHandler::source, DiffRole::Compared},
+    {"command", &EffectiveHandler::command, DiffRole::Compared},
+    {"executable", &EffectiveHandler::executable, DiffRole::Compared},
+};
+
+// Each element of "verbs", in this order in its CSV line too.
+inline constexpr const char* kVerbsName = "verbs";
+inline constexpr TextField<ExportVerb> kVerbFields[] = {
+    {"verb", &ExportVerb::verb, DiffRole::Key, true},
+    {"caption", &ExportVerb::caption, DiffRole::Compared},
+    {"source", &ExportVerb::source, DiffRole::Compared},
+    {"command", &ExportVerb::command, DiffRole::Compared},
+};
+
+// Each element of "problems". A problem is what it is about, never how the
+// sentence puts it: rewording a message changes no diff.
+inline constexpr const char* kProblemsName = "problems";
+inline constexpr TextField<ExportProblem> kProblemFields[] = {
+    {"kind", &ExportProblem::kind, DiffRole::Key, true},
+    {"severity", &ExportProblem::severity, DiffRole::Ignored},
+    {"subject", &ExportProblem::subject, DiffRole::Key},
+    {"text", &ExportProblem::text, DiffRole::Ignored},
+};
+
+// The field among the table with this JSON name; null when there is none.
+template <typename Object, std::size_t Count>
+const TextField<Object>* FindField(const TextField<Object> (&fields)[Count], std::string_view name) {
+    for (const TextField<Object>& field : fields)
+        if (name == field.name) return &field;
+    return nullptr;
+}
+
+}  // namespace exports
