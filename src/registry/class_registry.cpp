@@ -21,6 +21,10 @@ std::atomic<long>& CloseCount() {
     return count;
 }
 
+// The most UTF-16 units of a path the registry's counted string takes: its
+// length is 16 bits of bytes, at most 0xFFFC of them.
+constexpr std::size_t kLongestPath = 0xFFFC / sizeof(wchar_t);
+
 // Room for twice the fixed buffer's bytes in UTF-16 units: a name or class
 // too long even for this takes more than 259 bytes in any code page, so the
 // platform's ERROR_MORE_DATA answers for the fixed buffer too.
@@ -50,9 +54,10 @@ void ClassKey::Close() {
 
 LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
     key.Close();
-    // The entry point reads the path up to its first NUL: the key it would
-    // open is another key than the one named.
-    if (path.find(L'\0') != std::wstring::npos) return ERROR_INVALID_NAME;
+    // The entry point reads the path up to its first NUL, and a counted
+    // string holds at most kLongestPath units of it: either way the key it
+    // would open is another key than the one named.
+    if (path.find(L'\0') != std::wstring::npos || path.size() > kLongestPath) return ERROR_INVALID_NAME;
     HKEY opened = nullptr;
     const LONG status = RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &opened);
     if (status == ERROR_SUCCESS) {

@@ -29,8 +29,9 @@ private:
 };
 
 // RegOpenKeyExW(HKEY_CLASSES_ROOT, path, 0, KEY_READ). A path with a NUL
-// inside is refused (ERROR_INVALID_NAME): the platform would open the key
-// it is cut to. On a nonzero status the key stays closed.
+// inside, or longer than the registry's counted string holds (32,766
+// units), is refused with ERROR_INVALID_NAME: the platform would open the
+// key it is cut to. On a nonzero status the key stays closed.
 LONG OpenClassKey(const std::wstring& path, ClassKey& key);
 
 // The name of the index-th subkey of parent, whole, through RegEnumKeyExW.
