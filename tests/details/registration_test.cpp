@@ -357,7 +357,9 @@ TEST(VerbTexts, CaptionsAreResolvedAndVerbsWithoutACommandLineSayHowTheyRun) {
     f.root.SetDefault(shell + L"a", L"@shell32.dll,-24");
     f.root.SetDefault(shell + L"a\\command", run);
     f.root.SetDefault(shell + L"b", L"ignored: MUIVerb comes first");
-    f.root.SetString(shell + L"b", L"MUIVerb", L"@%SystemRoot%\\system32\\shell32.dll,-25");
+    // Wine's SHLoadIndirectString does not expand "@%SystemRoot%\\…", which
+    // Windows does; the module is named plainly here.
+    f.root.SetString(shell + L"b", L"MUIVerb", L"@shell32.dll,-25");
     f.root.SetDefault(shell + L"b\\command", run);
     f.root.SetDefault(shell + L"c", L"Re&name && more");
     f.root.SetDefault(shell + L"c\\command", run);
