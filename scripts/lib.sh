@@ -12,6 +12,7 @@ BRISVANE_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei
   clang-format
+  locales
 )
 
 brisvane_install_missing() {
@@ -25,6 +26,25 @@ brisvane_install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Wine converts command lines, file names and environment strings through the
+# Unix locale of its processes. Where zh_CN.UTF-8, the program's own locale,
+# is not generated, Wine still gives code page 936 by its name, but every
+# name outside ASCII in an argument or a path arrives mangled. Generated for
+# the machine where we may, else privately under the build folder.
+brisvane_ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo -n"
+  if $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 >/dev/null 2>&1 &&
+     locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+    return 0
+  fi
+  local private="$BRISVANE_ROOT/build/locale"
+  mkdir -p "$private"
+  localedef -i zh_CN -f UTF-8 "$private/zh_CN.UTF-8" >/dev/null 2>&1 || true
+  export LOCPATH="$private"
 }
 
 # brisvane_build DIR BUILD_TYPE [extra cmake args...]

@@ -27,9 +27,9 @@ const std::wstring kMissingProgram = L"C:\\Programme\\Prüfung\\prüf.exe";
 void AddTypes(CliRoots& fixture) {
     fixture.SetMachineClass(L".brva", L"", L"Brv.Gone");
     fixture.AddMachineType(L".brvb", L"Brv.B", L"乙类型", L"öffnen", L"\"" + kMissingProgram + L"\" \"%1\"");
-    fixture.AddMachineType(L".brvc", L"Brv.C", L"丙类型", L"open", L"C:\\windows\\system32\\notepad.exe %1");
+    fixture.AddMachineType(L".brvc", L"Brv.C", L"丙类型", L"open", L"C:\\windows\\system32\\notepad.exe \"%1\"");
     fixture.SetMachineClass(L".brvc", L"PerceivedType", L"text");
-    fixture.AddMachineType(L".brvd", L"Brv.D", L"丁类型", L"open", L"C:\\windows\\system32\\notepad.exe %1");
+    fixture.AddMachineType(L".brvd", L"Brv.D", L"丁类型", L"open", L"C:\\windows\\system32\\notepad.exe \"%1\"");
 }
 
 // What version 1 wrote for the fixture's problems: the sentences alone.

@@ -15,6 +15,23 @@ wine regedit /S "$(winepath -w "$prefix/fixture.reg")" </dev/null >/dev/null 2>&
 wine "$cli" export --format json </dev/null >"$prefix/export.json"
 wine "$checker" "$(winepath -w "$prefix/export.json")"
 
+# A name outside ASCII typed on the command line reaches the program whole:
+# Wine converts arguments through the Unix locale, which must exist (the
+# scripts generate zh_CN.UTF-8). Only a UTF-8 locale can carry such a name.
+case "${LC_ALL:-}" in
+  *.UTF-8 | *.utf8)
+    shown="$(wine "$cli" show '.brvöß文' </dev/null 2>&1)" || {
+      echo "FAILED: show .brvöß文 gave exit $?: $shown" >&2
+      exit 1
+    }
+    if [[ "$shown" != *"Prüfung 文档"* ]]; then
+      echo "FAILED: show .brvöß文 did not show its type name: $shown" >&2
+      exit 1
+    fi
+    echo "PASSED: a name outside ASCII on the command line"
+    ;;
+esac
+
 # A write that fails midway leaves the export that was there whole. The
 # file-size limit stops every write past 4 KiB (the export is larger), the
 # signal it sends ignored so that the write fails instead; the server is

@@ -43,45 +43,45 @@ LONG ExpectedStart(LONG designStart, LONG length, LONG areaStart, LONG areaEnd) 
     return start;
 }
 
-TEST_F(FirstShownWindow, SitsAtItsDesignedPlaceWithAFixedBorder) {
+TEST_F(FirstShownWindow, SitsAtItsDesignedPlaceWithASizingBorder) {
     const HWND window = program_->window();
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     RECT client{};
     GetClientRect(window, &client);
     // 11445 × 5160 twips at the display's DPI, at 3435, 1875 twips where
     // that fits the work area of the screen, else moved just enough to fit.
-    // A design wider than the screen is cut to the widest window the system
-    // allows, and then starts at the work area's left edge.
+    // A design wider or taller than the work area opens as wide or as tall
+    // as the work area, whole on the screen.
     RECT frame{};
     GetWindowRect(window, &frame);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const LONG designWidth = TwipsToPixels(11445) + (frame.right - frame.left) - client.right;
+    const LONG designHeight = TwipsToPixels(5160) + (frame.bottom - frame.top) - client.bottom;
     if (designWidth <= work.right - work.left) {
         EXPECT_EQ(client.right, TwipsToPixels(11445));
     } else {
-        EXPECT_LT(client.right, TwipsToPixels(11445)) << "wider than the screen: the system cuts the window";
+        EXPECT_EQ(frame.right - frame.left, work.right - work.left) << "wider than the work area: as wide as it";
     }
-    EXPECT_EQ(client.bottom, TwipsToPixels(5160));
-    const LONG width = std::max(frame.right - frame.left, designWidth), height = frame.bottom - frame.top;
+    if (designHeight <= work.bottom - work.top) {
+        EXPECT_EQ(client.bottom, TwipsToPixels(5160));
+    }
+    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
     const LONG designLeft = frame.left + TwipsToPixels(3435) - origin.x;
     const LONG designTop = frame.top + TwipsToPixels(1875) - origin.y;
     EXPECT_EQ(frame.left, ExpectedStart(designLeft, width, work.left, work.right));
     EXPECT_EQ(frame.top, ExpectedStart(designTop, height, work.top, work.bottom));
-    // Where it fits at all, the whole window is on the screen.
-    if (width <= work.right - work.left) {
-        EXPECT_GE(frame.left, work.left);
-        EXPECT_LE(frame.right, work.right);
-    }
-    if (height <= work.bottom - work.top) {
-        EXPECT_GE(frame.top, work.top);
-        EXPECT_LE(frame.bottom, work.bottom);
-    }
+    // The whole window is on the screen.
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_LE(frame.right, work.right);
+    EXPECT_GE(frame.top, work.top);
+    EXPECT_LE(frame.bottom, work.bottom);
     RecordProperty("dpi", TwipsToPixels(1440));
     std::printf("At %d dpi the window is %ld x %ld (designed %ld wide) at %ld, %ld on a work area of %ld x %ld.\n",
-                TwipsToPixels(1440), frame.right - frame.left, height, designWidth, frame.left, frame.top,
-                work.right - work.left, work.bottom - work.top);
+                TwipsToPixels(1440), width, height, designWidth, frame.left, frame.top, work.right - work.left,
+                work.bottom - work.top);
 }
 
 TEST_F(FirstShownWindow, ShowsEmptyListsWithTheirHeaders) {

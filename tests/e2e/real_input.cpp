@@ -48,6 +48,31 @@ bool ClickAt(POINT screenPoint, MouseButton button) { return PressAt(screenPoint
 
 bool DoubleClickAt(POINT screenPoint) { return PressAt(screenPoint, MouseButton::Left, 2); }
 
+bool DragWithLeftButton(POINT from, POINT to) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const auto moveTo = [&](POINT point) {
+        INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, Normalized(point.x, width),
+                                Normalized(point.y, height));
+        SendInput(1, &move, sizeof move);
+        Sleep(30);
+    };
+    moveTo(from);
+    POINT reached{};
+    GetCursorPos(&reached);
+    INPUT down = MouseInput(MOUSEEVENTF_LEFTDOWN), up = MouseInput(MOUSEEVENTF_LEFTUP);
+    SendInput(1, &down, sizeof down);
+    Sleep(60);
+    // In steps, as a hand moves, so that the window follows the whole way.
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step)
+        moveTo({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+    Sleep(60);
+    SendInput(1, &up, sizeof up);
+    Sleep(60);
+    return reached.x == from.x && reached.y == from.y;
+}
+
 void PressKey(WORD virtualKey) {
     INPUT keys[2] = {};
     keys[0].type = keys[1].type = INPUT_KEYBOARD;

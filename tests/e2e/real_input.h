@@ -14,6 +14,8 @@ bool ClickAt(POINT screenPoint, MouseButton button = MouseButton::Left);
 // user's double-click.
 bool DoubleClickAt(POINT screenPoint);
 POINT CenterOf(const RECT& rect);
+// Presses the left button at one point, moves to another in steps and lets go there.
+bool DragWithLeftButton(POINT from, POINT to);
 // Presses and releases one key.
 void PressKey(WORD virtualKey);
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # run_outside_driver.sh PREFIX DRIVER_EXE BRISVANE_EXE [driver arguments...]
-# With BRISVANE_LOG_PIXELS set, the prefix's display has that many dots per inch.
+# With BRISVANE_LOG_PIXELS set, the prefix's display has that many dots per inch;
+# with BRISVANE_SCREEN (such as 1024x768), the driver runs on a virtual screen
+# of that size of its own.
 # Runs the outside driver in a new Wine prefix of its own, so that the keys
 # it imports disturb no other test, and ends that prefix's server afterwards.
 set -euo pipefail
+if [ -n "${BRISVANE_SCREEN:-}" ] && [ -z "${BRISVANE_OWN_SCREEN:-}" ]; then
+  export BRISVANE_OWN_SCREEN=1
+  exec xvfb-run -a -s "-screen 0 ${BRISVANE_SCREEN}x24" "$0" "$@"
+fi
 prefix="$1" driver="$2" program="$3"
 shift 3
 if [ -z "${DISPLAY:-}" ]; then

@@ -20,7 +20,7 @@ void BuildChain(ResolveFixture& f, int hops, bool loopsBack) {
     f.MachineClass(L".brvhop", L"", L"hop.0");
     for (int i = 0; i <= hops; ++i) {
         const std::wstring name = L"hop." + std::to_wstring(i);
-        f.MachineProgId(name, L"Hop " + std::to_wstring(i), L"open", L"C:\\windows\\notepad.exe %1");
+        f.MachineProgId(name, L"Hop " + std::to_wstring(i), L"open", L"C:\\windows\\notepad.exe \"%1\"");
         if (i < hops) f.MachineClass(name + L"\\CurVer", L"", L"hop." + std::to_wstring(i + 1));
     }
     if (loopsBack) f.MachineClass(L"hop." + std::to_wstring(hops) + L"\\CurVer", L"", L"HOP.0");
