@@ -20,8 +20,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"BrisvaneMainWindow";
 // Resizable: at its designed size it is the designed window; larger, the
 // lists take the room; smaller, on a screen it would not fit, they scroll.
+// The window paints its background under its children: the frames paint
+// only their edges and captions, and what lies inside them is the window's.
 constexpr DWORD kWindowStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 // The menu bar: 菜单 with 开始扫描, then after a separator 查找….
