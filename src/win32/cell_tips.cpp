@@ -81,6 +81,10 @@ void CellTips::OnMouseMove(POINT point) {
 }
 
 void CellTips::OnHover(POINT point) {
+    // The pointer may rest on the list while another window has the user's
+    // attention, such as the one a double-click just opened: the tip, always
+    // on top, would show over it.
+    if (GetForegroundWindow() != GetAncestor(list_, GA_ROOT)) return;
     const Cell cell = CellAt(point);
     if (cell.row < 0 || cell == shown_) return;
     const std::wstring text = ListView(list_).RowText(cell.row, cell.column);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/cli_roots.h"
 #include "export/utf8.h"
@@ -59,6 +60,17 @@ protected:
     CliRoots fixture_;
 };
 
+// The problems that say a file is missing, which a file on the network never is.
+std::vector<resolve::Problem> MissingFiles(const resolve::Resolution& result) {
+    std::vector<resolve::Problem> missing;
+    for (const resolve::Problem& problem : result.problems)
+        if (problem.kind == resolve::ProblemKind::ProgramMissing ||
+            problem.kind == resolve::ProblemKind::ApplicationProgramMissing ||
+            problem.kind == resolve::ProblemKind::IconFileMissing)
+            missing.push_back(problem);
+    return missing;
+}
+
 TEST_F(NetworkPathTest, ProgramsAndLibrariesOnAShareAreNotCheckedNorMissing) {
     const std::wstring share = share_.Unc(L"");
     const std::wstring longShare = L"\\\\?\\UNC\\" + share.substr(2);
@@ -73,11 +85,12 @@ TEST_F(NetworkPathTest, ProgramsAndLibrariesOnAShareAreNotCheckedNorMissing) {
     for (const std::wstring& command : commands) {
         SCOPED_TRACE(exports::ToUtf8(command));
         const resolve::Resolution result = ExplainCommand(command);
-        EXPECT_TRUE(result.problems.empty()) << exports::ToUtf8(result.problems.front().text);
+        const auto missing = MissingFiles(result);
+        EXPECT_TRUE(missing.empty()) << exports::ToUtf8(missing.front().text);
         EXPECT_TRUE(HasNote(result));
     }
     // A local program that is gone is still missing.
-    const resolve::Resolution local = ExplainCommand(L"\"C:\\brisvane-gone\\tool.exe\" %1");
+    const resolve::Resolution local = ExplainCommand(L"\"C:\\brisvane-gone\\tool.exe\" \"%1\"");
     ASSERT_EQ(local.problems.size(), 1u);
     EXPECT_EQ(local.problems[0].kind, resolve::ProblemKind::ProgramMissing);
     EXPECT_FALSE(HasNote(local));
@@ -87,8 +100,9 @@ TEST_F(NetworkPathTest, AnIconOnAShareIsNotCheckedNorMissingNorRead) {
     for (const std::wstring& icon : {share_.Unc(L"icons.ico") + L",0", share_.Unc(L"gone.ico") + L",-3"}) {
         SCOPED_TRACE(exports::ToUtf8(icon));
         fixture_.SetMachineClass(L"Brv.Net\\DefaultIcon", L"", icon);
-        const resolve::Resolution result = ExplainCommand(L"C:\\windows\\notepad.exe %1");
-        EXPECT_TRUE(result.problems.empty()) << exports::ToUtf8(result.problems.front().text);
+        const resolve::Resolution result = ExplainCommand(L"C:\\windows\\notepad.exe \"%1\"");
+        const auto missing = MissingFiles(result);
+        EXPECT_TRUE(missing.empty()) << exports::ToUtf8(missing.front().text);
         EXPECT_TRUE(HasNote(result));
     }
     // The shell is never let read an icon file there either.
@@ -100,7 +114,8 @@ TEST_F(NetworkPathTest, AnApplicationsEntryOnAShareIsNotMissing) {
     fixture_.AddMachineType(L".brvnet", L"Applications\\nettool.exe", L"Net", L"open",
                             L"\"" + share_.Unc(L"gone.exe") + L"\" %1");
     const resolve::Resolution result = resolve::Explain(L".brvnet", fixture_.roots());
-    EXPECT_TRUE(result.problems.empty()) << exports::ToUtf8(result.problems.front().text);
+    const auto missing = MissingFiles(result);
+    EXPECT_TRUE(missing.empty()) << exports::ToUtf8(missing.front().text);
     EXPECT_TRUE(HasNote(result));
 }
 
