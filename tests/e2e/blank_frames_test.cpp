@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "e2e/remote_process.h"
 #include "e2e/synthetic_class_root.h"
 #include "e2e/window_parts.h"
+#include "support/screen_pixels.h"
 
 namespace outside {
 namespace {
@@ -29,51 +31,13 @@ RECT RowsAreaOnScreen(const RemoteListView& list) {
 
 // Whether every pixel of a screen area has one colour, read from the
 // screen itself, which is what the display shows.
-class ScreenArea {
-public:
-    explicit ScreenArea(const RECT& area)
-        : area_(area), width_(area.right - area.left), height_(area.bottom - area.top), screen_(GetDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        memory_ = CreateCompatibleDC(screen_);
-        bitmap_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        if (memory_ && bitmap_) before_ = SelectObject(memory_, bitmap_);
-    }
-    ~ScreenArea() {
-        if (before_) SelectObject(memory_, before_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (memory_) DeleteDC(memory_);
-        ReleaseDC(nullptr, screen_);
-    }
-    ScreenArea(const ScreenArea&) = delete;
-    ScreenArea& operator=(const ScreenArea&) = delete;
-
-    bool IsOneColour() const {
-        if (!before_ || width_ <= 0 || height_ <= 0) return false;
-        if (!BitBlt(memory_, 0, 0, width_, height_, screen_, area_.left, area_.top, SRCCOPY)) return false;
-        GdiFlush();
-        const auto* pixels = static_cast<const std::uint32_t*>(bits_);
-        const std::uint32_t first = pixels[0] & 0xFFFFFFu;
-        const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-        for (std::size_t index = 1; index < count; ++index)
-            if ((pixels[index] & 0xFFFFFFu) != first) return false;
-        return true;
-    }
-
-private:
-    RECT area_;
-    int width_, height_;
-    HDC screen_;
-    HDC memory_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ before_ = nullptr;
-    void* bits_ = nullptr;
-};
+bool IsOneColour(const RECT& area) {
+    const HDC screen = GetDC(nullptr);
+    const std::vector<std::uint32_t> pixels = PixelsOf(screen, area);
+    ReleaseDC(nullptr, screen);
+    return !pixels.empty() &&
+           std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p == pixels[0]; });
+}
 
 struct Watch {
     int looks = 0;
@@ -88,7 +52,7 @@ struct Watch {
 Watch WatchScan(const WindowParts& parts) {
     Watch watch;
     const RemoteListView list = parts.FileList();
-    const ScreenArea rows(RowsAreaOnScreen(list));
+    const RECT rows = RowsAreaOnScreen(list);
     const DWORD start = GetTickCount();
     if (!parts.ClickScanCommand()) return watch;
     bool hasRows = false;
@@ -99,7 +63,7 @@ Watch WatchScan(const WindowParts& parts) {
                 SendMessageTimeoutW(list.hwnd(), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count) && count > 0;
             if (hasRows) watch.firstRowsAtMs = GetTickCount() - start;
         }
-        const bool blank = rows.IsOneColour();
+        const bool blank = IsOneColour(rows);
         ++watch.looks;
         if (hasRows) {
             ++watch.looksWithRows;

@@ -1,10 +1,9 @@
 #include "support/screen_pixels.h"
 
-std::vector<std::uint32_t> ScreenPixels(HWND window) {
-    RECT place{};
-    GetWindowRect(window, &place);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
+std::vector<std::uint32_t> PixelsOf(HDC source, const RECT& part) {
+    const int width = part.right - part.left;
+    const int height = part.bottom - part.top;
+    if (width <= 0 || height <= 0) return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -13,19 +12,44 @@ std::vector<std::uint32_t> ScreenPixels(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
+    const HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC memory = CreateCompatibleDC(source);
+    std::vector<std::uint32_t> pixels;
+    if (copy && memory) {
+        const HGDIOBJ before = SelectObject(memory, copy);
+        BitBlt(memory, 0, 0, width, height, source, part.left, part.top, SRCCOPY);
+        GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+        SelectObject(memory, before);
+    }
+    if (memory) DeleteDC(memory);
+    if (copy) DeleteObject(copy);
+    return pixels;
+}
+
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
     const HDC screen = GetWindowDC(window);
-    const HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HGDIOBJ before = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
-    SelectObject(memory, before);
-    DeleteDC(memory);
-    DeleteObject(copy);
+    std::vector<std::uint32_t> pixels = PixelsOf(screen, {0, 0, place.right - place.left, place.bottom - place.top});
     ReleaseDC(window, screen);
     return pixels;
+}
+
+ClientPixels ReadClientPixels(HWND window) {
+    ClientPixels shot;
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC screen = GetDC(window);
+    shot.pixels = PixelsOf(screen, client);
+    ReleaseDC(window, screen);
+    if (!shot.pixels.empty()) {
+        shot.width = client.right;
+        shot.height = client.bottom;
+    }
+    return shot;
 }
 
 std::vector<std::uint32_t> PixelsAfterFullRepaint(HWND window) {

@@ -11,48 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "support/class_root_fixture.h"
+#include "support/screen_pixels.h"
 #include "support/window_fixture.h"
 #include "win32/controls.h"
 
 namespace {
-
-// A list's client area as it is on screen, one 0x00RRGGBB pixel each, top row first.
-struct ClientPixels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-ClientPixels ReadClientPixels(HWND list) {
-    ClientPixels shot;
-    RECT client{};
-    GetClientRect(list, &client);
-    shot.width = client.right;
-    shot.height = client.bottom;
-    if (shot.width <= 0 || shot.height <= 0) return shot;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC screen = GetDC(list);
-    const HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HGDIOBJ before = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    shot.pixels.assign(first, first + static_cast<std::size_t>(shot.width) * shot.height);
-    for (std::uint32_t& pixel : shot.pixels) pixel &= 0x00FFFFFF;
-    SelectObject(memory, before);
-    DeleteDC(memory);
-    DeleteObject(copy);
-    ReleaseDC(list, screen);
-    return shot;
-}
 
 std::uint32_t AsPixel(COLORREF colour) {
     return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
