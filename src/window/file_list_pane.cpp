@@ -71,6 +71,15 @@ void FileListPane::HideInvitation() {
     if (tooltip_) SendMessageW(tooltip_, TTM_POP, 0, 0);
 }
 
+// While a cell's tip shows, the invitation is switched off altogether: a
+// wait it began before, on a click say, would otherwise end in it showing
+// beside the cell's tip.
+void FileListPane::SwitchInvitation(bool on) {
+    if (!tooltip_ || invitationOn_ == on) return;
+    invitationOn_ = on;
+    SendMessageW(tooltip_, TTM_ACTIVATE, on ? TRUE : FALSE, 0);
+}
+
 void FileListPane::ShowColumns(const ChildFactory& factory) {
     list_.SetReportView();
     list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
@@ -296,18 +305,15 @@ bool FileListPane::OnControlMessage(HWND list, UINT message, WPARAM wParam, LPAR
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
             // A cell's whole text says more than the invitation: one tip at a time.
-            if (cellTips_.IsShowing()) {
-                HideInvitation();
-                return false;
-            }
-            if (tooltip_) {
+            SwitchInvitation(!cellTips_.IsShowing());
+            if (tooltip_ && invitationOn_) {
                 MSG relayed{list, message, wParam, lParam, 0, {}};
                 SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
             }
             return false;
         case WM_MOUSEHOVER:
             // The cell tips have seen the rest before this, and may just have shown one.
-            if (cellTips_.IsShowing()) HideInvitation();
+            if (cellTips_.IsShowing()) SwitchInvitation(false);
             return false;
         case WM_KEYDOWN:
         case WM_CHAR: {

@@ -95,6 +95,7 @@ public:
 private:
     void CreateTooltip(const ChildFactory& factory);
     void HideInvitation();
+    void SwitchInvitation(bool on);
     void OnItemChanged(const NMLISTVIEW& change);
     void OnKeyDown(WORD virtualKey);
     void OnColumnClick(int column);
@@ -110,6 +111,7 @@ private:
     HWND frame_ = nullptr;
     win32::ListView list_;
     HWND tooltip_ = nullptr;
+    bool invitationOn_ = true;         // off while a cell's tip shows
     win32::ControlSubclass subclass_;  // every watch on the list's messages
     win32::CellTips cellTips_;         // a cut-short cell's whole text
     win32::BufferedPaint paint_;

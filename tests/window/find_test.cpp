@@ -145,4 +145,30 @@ TEST_F(FindTest, F3BeforeAnySearchOpensTheDialog) {
     EXPECT_NE(ShownFindDialog(window.hwnd()), nullptr);
 }
 
+// Esc closes the dialog and the user goes on in the list, from the row
+// found: Down moves to the next row and shows it.
+TEST_F(FindTest, AfterTheDialogClosesTheFocusIsOnTheRowFound) {
+    const HWND dialog = OpenFindDialogByKeys();
+    ASSERT_NE(dialog, nullptr);
+    window.TypeText(L"bravo");
+    window.PressKeys({VK_RETURN});
+    ExpectFound(L"bravo");
+    window.PressKeys({VK_ESCAPE});
+    ASSERT_EQ(ShownFindDialog(window.hwnd()), nullptr);
+    window.SettleAsProgram();
+    EXPECT_EQ(GetFocus(), window.FileList());
+    window.PressKeys({VK_DOWN});
+    ExpectFound(L"charlie");
+}
+
+// F5 scans again, as in every Windows list: a type registered since shows.
+TEST_F(FindTest, F5ScansAgain) {
+    root.AddExtension(L".echo", L"echofile", L"Echo");
+    SetFocus(window.FileList());
+    window.PressKeys({VK_F5});
+    for (int round = 0; round < 200 && window.window().IsScanning(); ++round) window.SettleAsProgram();
+    EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0),
+              (std::vector<std::wstring>{L"alpha", L"bravo", L"charlie", L"delta", L"echo"}));
+}
+
 }  // namespace
