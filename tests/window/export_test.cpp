@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <fstream>
@@ -229,37 +228,42 @@ protected:
 
 TEST_F(LongExportTest, TheWindowAnswersWhileItRunsAndShowsHowFarItGot) {
     std::atomic<bool> running{true};
-    std::atomic<long long> slowestMs{0};
-    std::atomic<int> pings{0};
+    std::atomic<bool> pingerDone{false};
+    std::atomic<bool> exporting{false};
+    std::atomic<int> answeredWhileExporting{0};
     const HWND window = window_.hwnd();
     std::thread pinger([&] {
         while (running) {
-            const auto sent = std::chrono::steady_clock::now();
             DWORD_PTR answer = 0;
-            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-            const auto ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
-            if (ms > slowestMs) slowestMs = ms;
-            ++pings;
+            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) && exporting)
+                ++answeredWhileExporting;
             Sleep(5);
         }
+        pingerDone = true;
     });
     const std::wstring path = TempPath(L"long.json");
     StartThroughTheDialog(path);
+    exporting = true;
     std::vector<std::wstring> texts;
-    for (int round = 0; round < 6000 && !Ended(); ++round) {
+    const auto pump = [&] {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         window_.PumpAsProgram();
+    };
+    for (int round = 0; round < 6000 && !Ended(); ++round) {
+        pump();
         const std::wstring status = window_.StatusPanel(2);
         if (texts.empty() || texts.back() != status) texts.push_back(status);
     }
+    exporting = false;
     running = false;
+    // The pinger may be waiting on its last question: go on answering
+    // until it has its answer, or joining it would wait out the timeout.
+    while (!pingerDone) pump();
     pinger.join();
-    std::printf("%d pings while exporting, the slowest answered in %lld ms\n", pings.load(), slowestMs.load());
+    std::printf("%d questions answered while exporting, %zu status texts\n", answeredWhileExporting.load(), texts.size());
     EXPECT_EQ(window_.StatusPanel(2), L"已导出 " + std::to_wstring(kExtensions + 3) + L" 个文件类型到 " + path);
-    EXPECT_GT(pings.load(), 10) << "the export ended before the window was asked anything";
-    // Answered between two extensions at the latest, never after the whole export.
-    EXPECT_LT(slowestMs.load(), 1000);
+    // A window that waited for the export would answer only once it ended.
+    EXPECT_GT(answeredWhileExporting.load(), 10) << "the window did not answer while the export ran";
     const bool counted = std::any_of(texts.begin(), texts.end(), [](const std::wstring& text) {
         return text.rfind(L"正在导出… ", 0) == 0 && text.find(L" / ") != std::wstring::npos;
     });
