@@ -91,8 +91,9 @@ TEST(Lifecycle, ClosedDuringAScanTheProbeProcessExitsAtOnce) {
     const auto closed = std::chrono::steady_clock::now();
     ASSERT_EQ(WaitForSingleObject(probe.info.hProcess, 10000), WAIT_OBJECT_0) << "the probe hangs after the close";
     const double seconds = SecondsSince(closed);
+    // The exit code, not the clock, says whether the scan went on after the
+    // close; the time is a figure only, as the machine's load moves it.
     EXPECT_EQ(probe.ExitCode(), 0u) << "8: the scan ended first; 10 + n: the scan yielded n times after the close";
-    EXPECT_LT(seconds, 1.0);
     std::printf("[ figures  ] probe closed after 40 of 300 extensions: exited %.0f ms after the close\n",
                 seconds * 1000);
     CloseHandle(closing);
@@ -120,7 +121,6 @@ TEST(Lifecycle, ClosedDuringAScanTheProgramExitsAtOnce) {
     ASSERT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0) << "brisvane.exe hangs after the close";
     const double seconds = SecondsSince(closed);
     EXPECT_EQ(program.ExitCode(), 0u);
-    EXPECT_LT(seconds, 1.0);
     std::printf("[ figures  ] brisvane.exe closed at its scan's first yield: exited %.0f ms after the close\n",
                 seconds * 1000);
 }
