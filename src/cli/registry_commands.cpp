@@ -3,9 +3,9 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "details/labels.h"
 #include "details/registration.h"
 #include "export/export_records.h"
-#include "window/texts.h"
 
 namespace cli {
 namespace {
@@ -59,13 +59,13 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
     // window reads them; then what really opens the file.
     const details::Registration pane = details::ReadRegistration(extension);
     Output& out = context.out;
-    WriteField(out, ui::text::kExtensionLabel, extension);
-    WriteField(out, ui::text::kTypeLabel, exports::ShellTypeName(extension));
-    WriteField(out, ui::text::kClassLabel, pane.classKey);
-    WriteField(out, ui::text::kContentTypeLabel, pane.contentType);
-    WriteField(out, ui::text::kDefaultIconLabel, pane.defaultIcon);
-    WriteField(out, ui::text::kDefaultVerbLabel, pane.defaultVerb);
-    out.Write(std::wstring(ui::text::kVerbColumn) + L"\t" + ui::text::kCommandColumn + L"：\n");
+    WriteField(out, details::label::kExtensionLabel, extension);
+    WriteField(out, details::label::kTypeLabel, exports::ShellTypeName(extension));
+    WriteField(out, details::label::kClassLabel, pane.classKey);
+    WriteField(out, details::label::kContentTypeLabel, pane.contentType);
+    WriteField(out, details::label::kDefaultIconLabel, pane.defaultIcon);
+    WriteField(out, details::label::kDefaultVerbLabel, pane.defaultVerb);
+    out.Write(std::wstring(details::label::kVerbColumn) + L"\t" + details::label::kCommandColumn + L"：\n");
     if (pane.verbs.empty()) out.Write(L"  （无）\n");
     for (const details::VerbRow& verb : pane.verbs) out.Write(L"  " + verb.caption + L"\t" + verb.command + L"\n");
     out.Write(L"实际打开方式：\n");
