@@ -6,6 +6,7 @@
 #include "details/labels.h"
 #include "details/registration.h"
 #include "export/export_records.h"
+#include "resolve/resolution_text.h"
 
 namespace cli {
 namespace {
@@ -29,11 +30,6 @@ void WriteField(Output& out, const wchar_t* label, const std::wstring& value) {
 }
 
 }  // namespace
-
-std::wstring WithFullStop(const std::wstring& extension) {
-    if (!extension.empty() && extension.front() == L'.') return extension;
-    return L"." + extension;
-}
 
 bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots) {
     return resolve::IsRegisteredExtension(extension, roots);
@@ -78,7 +74,7 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
         out.Write(L"  （没有程序打开此类文件）\n");
     }
     const resolve::PlatformAnswer platform = resolve::AskPlatform(extension);
-    out.Write(L"系统的回答：\n");
+    out.Write(std::wstring(resolve::kPlatformLabel) + L"\n");
     WriteField(out, L"  ProgID", platform.progId);
     WriteField(out, L"  命令", platform.command);
     WriteField(out, L"  程序", platform.executable);

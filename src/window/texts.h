@@ -6,6 +6,7 @@
 
 #include "details/labels.h"
 #include "res/resource_ids.h"
+#include "resolve/resolution_text.h"
 
 namespace ui::text {
 
@@ -62,9 +63,10 @@ inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制打开命令";
 // The 解析 window.
 inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
-inline constexpr wchar_t kProblemsLabel[] = L"问题：";
-inline constexpr wchar_t kPlatformLabel[] = L"系统的答案（AssocQueryString）：";
-inline constexpr const wchar_t* kChainColumns[] = {L"层级", L"键", L"值", L"数据", L"适用", L"说明"};
+// The chain's columns and headings are those of the chain as text.
+using resolve::kChainColumns;
+using resolve::kPlatformLabel;
+using resolve::kProblemsLabel;
 
 // The status area while a scan runs, after count extensions.
 inline std::wstring RunningText(LONG count) {
