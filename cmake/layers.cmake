@@ -5,6 +5,8 @@
 # use in turn it may use too; anything else, a folder beside it or above it,
 # it may not. cmake/check_layers.cmake holds every source file to this.
 set(BRISVANE_LAYERS win32 res registry resolve details export scan window cli)
+# Folders of headers alone, with no library to link.
+set(BRISVANE_HEADER_ONLY_LAYERS res)
 set(BRISVANE_USES_win32 "")
 set(BRISVANE_USES_res "")
 set(BRISVANE_USES_registry win32)
