@@ -5,6 +5,7 @@
 
 #include "cli/output.h"
 #include "resolve/resolution.h"
+#include "resolve/texts.h"
 
 namespace cli {
 
@@ -26,7 +27,7 @@ int CompareDefaultsCommand(const CommandContext& context, const std::wstring& pa
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes).
-std::wstring WithFullStop(const std::wstring& extension);
+using resolve::WithFullStop;
 bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots);
 
 }  // namespace cli

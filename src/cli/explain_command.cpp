@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "resolve/resolution_text.h"
 #include "export/utf8.h"
 
 namespace cli {
@@ -12,26 +13,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 using exports::ToUtf8;
 
-std::wstring WinnerSentence(const resolve::Resolution& resolution) {
-    if (!resolution.hasWinner) return L"没有程序打开 " + resolution.extension + L" 文件。";
-    if (resolution.isShortcut && resolution.command.empty())
-        return L"双击 " + resolution.extension + L" 文件时打开快捷方式指向的目标（" + resolution.progId +
-               L" 是快捷方式，来自 " + resolve::LayerName(resolution.progIdSource) + L"）。";
-    if (resolution.command.empty())
-        return L"双击 " + resolution.extension + L" 文件时由 " + resolution.progId + L" 打开，但它没有命令行（来自 " +
-               resolve::LayerName(resolution.progIdSource) + L"）。";
-    return L"双击 " + resolution.extension + L" 文件时运行：" + resolution.command + L"（来自 " +
-           resolve::LayerName(resolution.progIdSource) + L"）";
-}
-
-std::wstring ChainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    std::wstring text = L"解析 " + resolution.extension + L"\n" + WinnerSentence(resolution) + L"\n\n解析链：\n";
-    for (const resolve::Step& step : resolution.steps) {
-        text += std::wstring(step.applies ? L"  [适用]   " : L"  [不适用] ") + resolve::LayerName(step.layer) + L"  " +
-                step.key + L"  " + (step.valueName.empty() ? L"(默认)" : step.valueName) + L" = " + step.data + L"\n";
-        if (!step.why.empty()) text += L"            " + step.why + L"\n";
-    }
-    text += L"\n动作：\n";
+// The verbs, each with its caption, marks and layer, and its command line
+// below it; a cascading verb's items below that.
+std::wstring VerbsText(const resolve::Resolution& resolution) {
+    std::wstring text = L"动作：\n";
     if (resolution.verbs.empty()) text += L"  （无）\n";
     for (const resolve::Verb& verb : resolution.verbs) {
         const std::wstring flags = resolve::VerbFlagsText(verb.flags);
@@ -42,14 +27,13 @@ std::wstring ChainText(const resolve::Resolution& resolution, const resolve::Pla
         for (const resolve::SubVerb& item : verb.items)
             text += L"    > " + item.name + L"（" + item.caption + L"）\n      " + item.command + L"\n";
     }
-    text += L"\n问题：\n";
-    if (resolution.problems.empty()) text += L"  （无）\n";
-    for (const resolve::Problem& problem : resolution.problems)
-        text += L"  - " + resolve::SeverityLabel(problem.severity) + problem.text + L"\n";
-    text += L"\n系统的回答（AssocQueryStringW）：\n";
-    text += L"  ProgID：" + platform.progId + L"\n  命令：" + platform.command + L"\n  程序：" + platform.executable +
-            L"\n  应用名称：" + platform.friendlyAppName + L"\n  类型名称：" + platform.friendlyDocName + L"\n";
     return text;
+}
+
+// The chain as the 解析 window copies it, under the extension's name, then the verbs.
+std::wstring ExplainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
+    return L"解析 " + resolution.extension + L"\n" + resolve::ChainText(resolution, platform, L"\n") + L"\n" +
+           VerbsText(resolution);
 }
 
 Json StepsJson(const resolve::Resolution& resolution) {
@@ -151,7 +135,7 @@ int ExplainCommand(const CommandContext& context, const std::wstring& name, Form
     if (format == Format::Json)
         context.out.WriteUtf8(ChainJson(resolution, platform));
     else
-        context.out.Write(ChainText(resolution, platform));
+        context.out.Write(ExplainText(resolution, platform));
     return kExitOk;
 }
 

@@ -3,9 +3,10 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "details/labels.h"
 #include "details/registration.h"
 #include "export/export_records.h"
-#include "window/texts.h"
+#include "resolve/resolution_text.h"
 
 namespace cli {
 namespace {
@@ -29,11 +30,6 @@ void WriteField(Output& out, const wchar_t* label, const std::wstring& value) {
 }
 
 }  // namespace
-
-std::wstring WithFullStop(const std::wstring& extension) {
-    if (!extension.empty() && extension.front() == L'.') return extension;
-    return L"." + extension;
-}
 
 bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots) {
     return resolve::IsRegisteredExtension(extension, roots);
@@ -59,13 +55,13 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
     // window reads them; then what really opens the file.
     const details::Registration pane = details::ReadRegistration(extension);
     Output& out = context.out;
-    WriteField(out, ui::text::kExtensionLabel, extension);
-    WriteField(out, ui::text::kTypeLabel, exports::ShellTypeName(extension));
-    WriteField(out, ui::text::kClassLabel, pane.classKey);
-    WriteField(out, ui::text::kContentTypeLabel, pane.contentType);
-    WriteField(out, ui::text::kDefaultIconLabel, pane.defaultIcon);
-    WriteField(out, ui::text::kDefaultVerbLabel, pane.defaultVerb);
-    out.Write(std::wstring(ui::text::kVerbColumn) + L"\t" + ui::text::kCommandColumn + L"：\n");
+    WriteField(out, details::label::kExtensionLabel, extension);
+    WriteField(out, details::label::kTypeLabel, exports::ShellTypeName(extension));
+    WriteField(out, details::label::kClassLabel, pane.classKey);
+    WriteField(out, details::label::kContentTypeLabel, pane.contentType);
+    WriteField(out, details::label::kDefaultIconLabel, pane.defaultIcon);
+    WriteField(out, details::label::kDefaultVerbLabel, pane.defaultVerb);
+    out.Write(std::wstring(details::label::kVerbColumn) + L"\t" + details::label::kCommandColumn + L"：\n");
     if (pane.verbs.empty()) out.Write(L"  （无）\n");
     for (const details::VerbRow& verb : pane.verbs) out.Write(L"  " + verb.caption + L"\t" + verb.command + L"\n");
     out.Write(L"实际打开方式：\n");
@@ -78,7 +74,7 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
         out.Write(L"  （没有程序打开此类文件）\n");
     }
     const resolve::PlatformAnswer platform = resolve::AskPlatform(extension);
-    out.Write(L"系统的回答：\n");
+    out.Write(std::wstring(resolve::kPlatformLabel) + L"\n");
     WriteField(out, L"  ProgID", platform.progId);
     WriteField(out, L"  命令", platform.command);
     WriteField(out, L"  程序", platform.executable);

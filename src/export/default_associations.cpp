@@ -10,6 +10,7 @@
 #include <map>
 
 #include "export/plain_xml.h"
+#include "win32/text.h"
 #include "win32/unique_handle.h"
 
 namespace exports {
@@ -117,11 +118,6 @@ bool ReadElements(IXmlReader& reader, std::vector<DefaultAssociation>& associati
     return true;
 }
 
-bool SameProgId(const std::wstring& left, const std::wstring& right) {
-    return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
-                                static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::string_view bytes, InputError& error) {
@@ -182,8 +178,9 @@ std::vector<DefaultsComparison> CompareDefaults(const std::vector<DefaultAssocia
             } else {
                 comparison.effectiveProgId = effective.progId;
                 comparison.effectiveSource = effective.source;
-                comparison.verdict = SameProgId(effective.progId, association.progId) ? DefaultsVerdict::Matches
-                                                                                      : DefaultsVerdict::Differs;
+                comparison.verdict = win32::SameIgnoringCase(effective.progId, association.progId)
+                                         ? DefaultsVerdict::Matches
+                                         : DefaultsVerdict::Differs;
             }
         }
         comparisons.push_back(std::move(comparison));

@@ -10,16 +10,10 @@
 
 #include "export/export_fields.h"
 #include "export/utf8.h"
+#include "win32/text.h"
 
 namespace exports {
 namespace {
-
-struct CaseInsensitiveLess {
-    bool operator()(std::wstring_view left, std::wstring_view right) const {
-        return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
-                                    static_cast<int>(right.size()), TRUE) == CSTR_LESS_THAN;
-    }
-};
 
 // What names an object among its siblings: its key fields, in table order,
 // viewed in the object itself. Compared field by field, case-insensitively,
@@ -29,7 +23,7 @@ using Key = std::vector<std::wstring_view>;
 struct KeyLess {
     bool operator()(const Key& left, const Key& right) const {
         return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                            CaseInsensitiveLess{});
+                                            win32::LessIgnoringCase{});
     }
 };
 
@@ -104,7 +98,8 @@ void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::
                   &ExportProblem::subject);
 }
 
-std::wstring Quoted(const std::wstring& text) { return text.empty() ? L"（空）" : L"「" + text + L"」"; }
+// A field's value in a change line: 「value」, or （空） for none.
+std::wstring ShownValue(const std::wstring& text) { return text.empty() ? L"（空）" : L"「" + text + L"」"; }
 
 }  // namespace
 
@@ -130,8 +125,8 @@ std::wstring DiffText(const ExportDiff& diff) {
     for (const std::wstring& extension : diff.added) text += L"新增 " + extension + L"\n";
     for (const std::wstring& extension : diff.removed) text += L"移除 " + extension + L"\n";
     for (const FieldChange& change : diff.changes)
-        text += L"更改 " + change.extension + L" " + change.field + L"：" + Quoted(change.before) + L" → " +
-                Quoted(change.after) + L"\n";
+        text += L"更改 " + change.extension + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
+                ShownValue(change.after) + L"\n";
     const std::size_t count = diff.added.size() + diff.removed.size() + diff.changes.size();
     text += L"共 " + std::to_wstring(count) + L" 处不同。\n";
     return text;

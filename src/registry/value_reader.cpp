@@ -5,6 +5,7 @@
 
 #include "registry/ansi_text.h"
 #include "registry/bounded_value.h"
+#include "win32/debug_trace.h"
 
 namespace registry {
 
@@ -52,7 +53,8 @@ RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
             return std::nullopt;
         const auto kept = static_cast<std::size_t>(std::min<DWORD>(size, static_cast<DWORD>(buffer.size())));
         return FromAnsi(buffer).substr(0, kept);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        win32::TraceSwallowed(L"reading a registry value", failure);
         return std::nullopt;
     }
 }

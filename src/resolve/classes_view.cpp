@@ -9,11 +9,6 @@ std::wstring Joined(const std::wstring& root, const std::wstring& path) {
 }
 }  // namespace
 
-bool SameRegistryName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 ClassesView::ClassesView(const RegistryRoots& roots)
     : roots_(roots),
       user_(RegistryKey::Open(roots.currentUser.key, kClasses)),

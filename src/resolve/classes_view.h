@@ -8,6 +8,7 @@
 
 #include "resolve/registry_key.h"
 #include "resolve/resolution.h"
+#include "win32/text.h"
 
 namespace resolve {
 
@@ -45,6 +46,6 @@ private:
 };
 
 // Registry names compare without regard to case.
-bool SameRegistryName(const std::wstring& a, const std::wstring& b);
+inline bool SameRegistryName(const std::wstring& a, const std::wstring& b) { return win32::SameIgnoringCase(a, b); }
 
 }  // namespace resolve

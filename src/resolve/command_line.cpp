@@ -7,19 +7,16 @@
 
 #include "resolve/classes_view.h"
 #include "resolve/texts.h"
+#include "win32/text.h"
 
 namespace resolve {
+
+using win32::Trimmed;
+
 namespace {
 
 // A hostile command line may hold thousands of spaces; no real path has this many.
 constexpr int kMaxPrefixes = 64;
-
-std::wstring Trimmed(const std::wstring& text) {
-    const std::size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    const std::size_t last = text.find_last_not_of(L" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool HasDirectory(const std::wstring& name) { return name.find_first_of(L"\\/:") != std::wstring::npos; }
 

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "resolve/explainer.h"
+#include "win32/debug_trace.h"
 
 namespace resolve {
 namespace detail {
@@ -68,8 +69,9 @@ Resolution Explain(const std::wstring& extension, const RegistryRoots& roots) {
         // Out of memory is the caller's to report: an empty answer would read
         // as "not registered".
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // A fault on a hostile registry: say nothing rather than end the program.
+        win32::TraceSwallowed(L"resolving an extension", failure);
         Resolution empty;
         empty.extension = extension;
         return empty;

@@ -6,10 +6,6 @@
 #include "resolve/texts.h"
 
 namespace resolve::detail {
-namespace {
-std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
-}  // namespace
-
 void Explainer::ReadExtensionKey() {
     const std::wstring& extension = result_.extension;
     const ClassKey user = view_.OpenInUser(extension);

@@ -4,18 +4,13 @@
 
 #include "resolve/classes_view.h"
 #include "resolve/resolution.h"
+#include "win32/text.h"
 
 namespace resolve {
 namespace {
 // More than any real machine holds; a hostile registry stops here.
 constexpr std::size_t kMaxClasses = 1'000'000;
 constexpr wchar_t kFileExts[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
-
-bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    const int order =
-        CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE);
-    return order == CSTR_LESS_THAN;
-}
 
 // ".txt", and "." itself: the key of files without an extension.
 bool IsExtensionName(const std::wstring& name) { return !name.empty() && name[0] == L'.'; }
@@ -41,7 +36,7 @@ std::vector<std::wstring> ListExtensions(const RegistryRoots& roots) {
             if (IsExtensionName(name) && HasUserChoice(fileExts.get(), name)) extensions.push_back(std::move(name));
     }
     // Stable: where both hives hold a name, the current user's spelling stays.
-    std::stable_sort(extensions.begin(), extensions.end(), LessIgnoringCase);
+    std::stable_sort(extensions.begin(), extensions.end(), win32::LessIgnoringCase{});
     extensions.erase(std::unique(extensions.begin(), extensions.end(), SameRegistryName), extensions.end());
     return extensions;
 }

@@ -1,74 +1,61 @@
 // The names the user and scripts read for layers and problems.
 #include "resolve/resolution.h"
 
+#include <iterator>
+
 namespace resolve {
 
 RegistryRoots MachineRoots() {
     return {{HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"}, {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE"}};
 }
 
+namespace {
+
+// Each layer's name for the user and its stable id for scripts, one row per
+// layer in the order of the enumeration.
+struct LayerNames {
+    Layer layer;
+    const wchar_t* name;
+    const wchar_t* id;
+};
+constexpr LayerNames kLayerNames[] = {
+    {Layer::UserChoiceLatest, L"用户选择（最新）", L"user-choice-latest"},
+    {Layer::UserChoice, L"用户选择", L"user-choice"},
+    {Layer::OpenWithProgids, L"打开方式 ProgID", L"open-with-progids"},
+    {Layer::OpenWithList, L"打开方式列表", L"open-with-list"},
+    {Layer::ExtensionKey, L"扩展名键", L"extension-key"},
+    {Layer::CurVer, L"当前版本 (CurVer)", L"curver"},
+    {Layer::ProgId, L"ProgID", L"progid"},
+    {Layer::SystemFileAssociations, L"系统文件关联（扩展名）", L"system-file-associations"},
+    {Layer::PerceivedSystemFileAssociations, L"系统文件关联（感知类型）", L"perceived-system-file-associations"},
+    {Layer::AllFiles, L"所有文件 (*)", L"all-files"},
+    {Layer::AllFilesystemObjects, L"所有文件系统对象", L"all-filesystem-objects"},
+    {Layer::Applications, L"应用程序 (Applications)", L"applications"},
+    {Layer::Unknown, L"未知类型 (Unknown)", L"unknown"},
+};
+
+constexpr bool EveryLayerHasItsRow() {
+    for (std::size_t row = 0; row < std::size(kLayerNames); ++row)
+        if (static_cast<std::size_t>(kLayerNames[row].layer) != row) return false;
+    return std::size(kLayerNames) == static_cast<std::size_t>(Layer::Unknown) + 1;
+}
+static_assert(EveryLayerHasItsRow(), "kLayerNames holds one row per Layer, in the enumeration's order");
+
+const LayerNames* NamesOf(Layer layer) {
+    const auto row = static_cast<std::size_t>(layer);
+    return row < std::size(kLayerNames) ? &kLayerNames[row] : nullptr;
+}
+
+}  // namespace
+
 std::wstring LayerName(Layer layer) {
-    switch (layer) {
-        case Layer::UserChoiceLatest:
-            return L"用户选择（最新）";
-        case Layer::UserChoice:
-            return L"用户选择";
-        case Layer::OpenWithProgids:
-            return L"打开方式 ProgID";
-        case Layer::OpenWithList:
-            return L"打开方式列表";
-        case Layer::ExtensionKey:
-            return L"扩展名键";
-        case Layer::CurVer:
-            return L"当前版本 (CurVer)";
-        case Layer::ProgId:
-            return L"ProgID";
-        case Layer::SystemFileAssociations:
-            return L"系统文件关联（扩展名）";
-        case Layer::PerceivedSystemFileAssociations:
-            return L"系统文件关联（感知类型）";
-        case Layer::AllFiles:
-            return L"所有文件 (*)";
-        case Layer::AllFilesystemObjects:
-            return L"所有文件系统对象";
-        case Layer::Applications:
-            return L"应用程序 (Applications)";
-        case Layer::Unknown:
-            return L"未知类型 (Unknown)";
-    }
-    return L"?";
+    const LayerNames* names = NamesOf(layer);
+    return names ? names->name : L"?";
 }
 
 std::wstring LayerId(Layer layer) {
-    switch (layer) {
-        case Layer::UserChoiceLatest:
-            return L"user-choice-latest";
-        case Layer::UserChoice:
-            return L"user-choice";
-        case Layer::OpenWithProgids:
-            return L"open-with-progids";
-        case Layer::OpenWithList:
-            return L"open-with-list";
-        case Layer::ExtensionKey:
-            return L"extension-key";
-        case Layer::CurVer:
-            return L"curver";
-        case Layer::ProgId:
-            return L"progid";
-        case Layer::SystemFileAssociations:
-            return L"system-file-associations";
-        case Layer::PerceivedSystemFileAssociations:
-            return L"perceived-system-file-associations";
-        case Layer::AllFiles:
-            return L"all-files";
-        case Layer::AllFilesystemObjects:
-            return L"all-filesystem-objects";
-        case Layer::Applications:
-            return L"applications";
-        case Layer::Unknown:
-            return L"unknown";
-    }
-    return L"unknown";
+    const LayerNames* names = NamesOf(layer);
+    return names ? names->id : L"unknown";
 }
 
 std::wstring ProblemKindId(ProblemKind kind) {

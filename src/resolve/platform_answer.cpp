@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resolve/resolution.h"
+#include "resolve/texts.h"
 
 namespace resolve {
 namespace {
@@ -29,7 +30,8 @@ std::wstring Ask(ASSOCF flags, ASSOCSTR what, const std::wstring& extension) {
 }  // namespace
 
 PlatformAnswer AskPlatform(const std::wstring& extension) {
-    const std::wstring dotted = !extension.empty() && extension[0] != L'.' ? L"." + extension : extension;
+    // "" and "." alike have no answer.
+    const std::wstring dotted = WithFullStop(extension);
     const ASSOCF flags = ASSOCF_NOTRUNCATE | ASSOCF_INIT_IGNOREUNKNOWN;
     PlatformAnswer answer;
     if (dotted.size() < 2) return answer;

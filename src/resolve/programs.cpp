@@ -5,7 +5,6 @@
 
 namespace resolve::detail {
 namespace {
-std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
 constexpr wchar_t kApplications[] = L"Applications\\";
 constexpr wchar_t kAppPaths[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 }  // namespace

@@ -1,27 +1,23 @@
 #include "resolve/resolution_text.h"
 
+#include <iterator>
+
+#include "win32/text.h"
+
 namespace resolve {
 namespace {
 
-constexpr wchar_t kNewLine[] = L"\r\n";
-
-// Case-insensitive, as the registry compares ProgIDs and paths.
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 void AppendPlatformLine(std::wstring& text, const wchar_t* name, const std::wstring& platformValue,
-                        const std::wstring* ours) {
+                        const std::wstring* ours, std::wstring_view newLine) {
     text += name;
     text += L"：";
     text += platformValue.empty() ? std::wstring(L"（没有答案）") : platformValue;
-    if (ours && !SameText(platformValue, *ours)) {
+    if (ours && !win32::SameIgnoringCase(platformValue, *ours)) {
         text += L"（解析结果：";
         text += ours->empty() ? std::wstring(L"无") : *ours;
         text += L"）";
     }
-    text += kNewLine;
+    text += newLine;
 }
 
 }  // namespace
@@ -46,32 +42,34 @@ std::wstring StepLine(const Step& step) {
            L"\t" + AppliesText(step.applies) + L"\t" + step.why;
 }
 
-std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform) {
+std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform, std::wstring_view newLine) {
     std::wstring text;
-    AppendPlatformLine(text, L"ProgID", platform.progId, &resolution.progId);
-    AppendPlatformLine(text, L"命令", platform.command, &resolution.command);
-    AppendPlatformLine(text, L"程序", platform.executable, &resolution.executable);
-    AppendPlatformLine(text, L"程序名称", platform.friendlyAppName, nullptr);
-    AppendPlatformLine(text, L"类型名称", platform.friendlyDocName, nullptr);
+    AppendPlatformLine(text, L"ProgID", platform.progId, &resolution.progId, newLine);
+    AppendPlatformLine(text, L"命令", platform.command, &resolution.command, newLine);
+    AppendPlatformLine(text, L"程序", platform.executable, &resolution.executable, newLine);
+    AppendPlatformLine(text, L"程序名称", platform.friendlyAppName, nullptr, newLine);
+    AppendPlatformLine(text, L"类型名称", platform.friendlyDocName, nullptr, newLine);
     return text;
 }
 
-std::wstring ProblemsText(const Resolution& resolution) {
-    if (resolution.problems.empty()) return std::wstring(L"没有发现问题。") + kNewLine;
+std::wstring ProblemsText(const Resolution& resolution, std::wstring_view newLine) {
+    if (resolution.problems.empty()) return L"没有发现问题。" + std::wstring(newLine);
     std::wstring text;
     for (const Problem& problem : resolution.problems)
-        text += SeverityLabel(problem.severity) + problem.text + kNewLine;
+        text += SeverityLabel(problem.severity) + problem.text + std::wstring(newLine);
     return text;
 }
 
-std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform) {
-    std::wstring text = WinnerSentence(resolution) + kNewLine + kNewLine;
-    text += std::wstring(L"层级\t键\t值\t数据\t适用\t说明") + kNewLine;
-    for (const Step& step : resolution.steps) text += StepLine(step) + kNewLine;
-    text += kNewLine;
-    text += std::wstring(L"问题：") + kNewLine + ProblemsText(resolution);
-    text += kNewLine;
-    text += std::wstring(L"系统的答案（AssocQueryString）：") + kNewLine + PlatformText(resolution, platform);
+std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform, std::wstring_view newLine) {
+    const std::wstring blankLine = std::wstring(newLine) + std::wstring(newLine);
+    std::wstring text = WinnerSentence(resolution) + blankLine;
+    for (std::size_t column = 0; column < std::size(kChainColumns); ++column)
+        text += (column == 0 ? L"" : L"\t") + std::wstring(kChainColumns[column]);
+    text += newLine;
+    for (const Step& step : resolution.steps) text += StepLine(step) + std::wstring(newLine);
+    text += newLine;
+    text += kProblemsLabel + std::wstring(newLine) + ProblemsText(resolution, newLine) + std::wstring(newLine);
+    text += kPlatformLabel + std::wstring(newLine) + PlatformText(resolution, platform, newLine);
     return text;
 }
 

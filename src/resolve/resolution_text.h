@@ -2,10 +2,20 @@
 // A resolution in words: the sentence that says what a double-click runs,
 // and the chain as plain text for the clipboard and the console.
 #include <string>
+#include <string_view>
 
 #include "resolve/resolution.h"
 
 namespace resolve {
+
+// The chain's columns, and the headings of the problems and of the
+// platform's answer, in the 解析 window and in the chain as text alike.
+inline constexpr const wchar_t* kChainColumns[] = {L"层级", L"键", L"值", L"数据", L"适用", L"说明"};
+inline constexpr wchar_t kProblemsLabel[] = L"问题：";
+inline constexpr wchar_t kPlatformLabel[] = L"系统的答案（AssocQueryString）：";
+
+// Lines end as the clipboard and edit boxes want them; the console's end in "\n".
+inline constexpr wchar_t kWindowsNewLine[] = L"\r\n";
 
 // 双击 .txt 文件时运行："C:\Windows\notepad.exe" "%1"（来自 用户选择）
 std::wstring WinnerSentence(const Resolution& resolution);
@@ -22,13 +32,15 @@ std::wstring StepLine(const Step& step);
 
 // The platform's answer, one "name：value" line each, with a note on each
 // line where it differs from the engine's answer.
-std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform);
+std::wstring PlatformText(const Resolution& resolution, const PlatformAnswer& platform,
+                          std::wstring_view newLine = kWindowsNewLine);
 
 // The problems, one line each, or a line saying there are none.
-std::wstring ProblemsText(const Resolution& resolution);
+std::wstring ProblemsText(const Resolution& resolution, std::wstring_view newLine = kWindowsNewLine);
 
 // Everything: the winner sentence, the chain with a header line, the
 // problems and the platform's answer.
-std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform);
+std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform,
+                       std::wstring_view newLine = kWindowsNewLine);
 
 }  // namespace resolve

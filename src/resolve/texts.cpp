@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "resolve/file_presence.h"
+#include "win32/text.h"
 #include "win32/unique_handle.h"
 
 namespace resolve {
+
+using win32::Trimmed;
+
 namespace {
 
 constexpr std::size_t kPreviewBytes = 32;
@@ -36,12 +40,6 @@ std::wstring Hex(const std::vector<BYTE>& bytes, std::size_t count) {
         text += pair;
     }
     return text;
-}
-
-std::wstring Trimmed(const std::wstring& text) {
-    const std::size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
 }
 
 // "-123" as the resource id 123; anything else is no id.
@@ -198,6 +196,12 @@ std::wstring DescribeValue(const RegistryValue& value) {
     text += L"：" + Hex(value.bytes, kPreviewBytes);
     if (value.fullSize > kPreviewBytes) text += L" …（已截断）";
     return text;
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
+
+std::wstring WithFullStop(const std::wstring& extension) {
+    return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
 }
 
 }  // namespace resolve

@@ -32,6 +32,12 @@ std::wstring ValueTypeName(DWORD type);
 // and a cut hexadecimal preview; a value that was cut says so.
 std::wstring DescribeValue(const RegistryValue& value);
 
+// A name or a path as the engine's sentences quote it: “name”.
+std::wstring Quoted(const std::wstring& text);
+
+// "txt" as ".txt"; ".txt" and "." as they are.
+std::wstring WithFullStop(const std::wstring& extension);
+
 // The longest text the chain shows of one value.
 constexpr std::size_t kShownTextLength = 1024;
 

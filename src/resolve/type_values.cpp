@@ -5,10 +5,6 @@
 #include "resolve/texts.h"
 
 namespace resolve::detail {
-namespace {
-std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
-}  // namespace
-
 Layer Explainer::WinnerLayer() const { return result_.progIdSource == Layer::Unknown ? Layer::Unknown : Layer::ProgId; }
 
 void Explainer::ReadTypeValues() {

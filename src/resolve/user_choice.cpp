@@ -7,7 +7,6 @@ namespace resolve::detail {
 namespace {
 constexpr wchar_t kFileExts[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
 
-std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
 }  // namespace
 
 std::wstring Explainer::FileExtsPath() const { return roots_.currentUser.name + L"\\" + kFileExts + result_.extension; }

@@ -4,20 +4,16 @@
 #include "resolve/canonical_verbs.h"
 #include "resolve/explainer.h"
 #include "resolve/texts.h"
+#include "win32/text.h"
 
 namespace resolve::detail {
+
+using win32::Trimmed;
+
 namespace {
 
 constexpr wchar_t kApplications[] = L"Applications\\";
 constexpr wchar_t kCommandStore[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\CommandStore\\shell";
-
-std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
-
-std::wstring Trimmed(const std::wstring& text) {
-    const std::size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
 
 // "a;b;c" or "edit open,print": the non-empty items, in order.
 std::vector<std::wstring> SplitList(const std::wstring& list, const wchar_t* separators) {

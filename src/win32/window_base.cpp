@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "win32/debug_trace.h"
+
 namespace win32 {
 
 bool WindowBase::RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDCLASSEXW windowClass) {
@@ -38,9 +40,11 @@ LRESULT CALLBACK WindowBase::WindowProc(HWND window, UINT message, WPARAM wParam
     // A failing handler is abandoned and the message gets its default handling.
     try {
         return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        TraceSwallowed(L"a window's message handler", failure);
         return DefWindowProcW(window, message, wParam, lParam);
     } catch (...) {
+        TraceSwallowed(L"a window's message handler");
         return DefWindowProcW(window, message, wParam, lParam);
     }
 }

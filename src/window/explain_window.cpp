@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "resolve/resolution_text.h"
+#include "resolve/texts.h"
 #include "res/resource_ids.h"
 #include "win32/clipboard.h"
 #include "win32/screen.h"
+#include "win32/text.h"
 #include "window/placement.h"
 #include "window/texts.h"
 
@@ -42,15 +44,6 @@ constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
 constexpr int kInitialHeight = 560;
 constexpr int kOwnerOffset = 40;
-
-std::wstring WithFullStop(const std::wstring& extension) {
-    return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
-}
-
-bool SameExtension(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 
 bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -253,7 +246,7 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
         return open;
     }
     auto window = std::make_unique<ExplainWindow>();
-    const std::wstring withStop = WithFullStop(extension);
+    const std::wstring withStop = resolve::WithFullStop(extension);
     if (!window->Create(instance, owner, resolve::Explain(withStop, roots), resolve::AskPlatform(withStop)))
         return nullptr;
     windows_.push_back(std::move(window));
@@ -261,9 +254,9 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
 }
 
 ExplainWindow* ExplainWindows::Find(const std::wstring& extension) const {
-    const std::wstring withStop = WithFullStop(extension);
+    const std::wstring withStop = resolve::WithFullStop(extension);
     for (const auto& window : windows_)
-        if (window->hwnd() && SameExtension(window->extension(), withStop)) return window.get();
+        if (window->hwnd() && win32::SameIgnoringCase(window->extension(), withStop)) return window.get();
     return nullptr;
 }
 

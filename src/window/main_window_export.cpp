@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include "win32/message_pump.h"
+#include "win32/text.h"
 #include "window/main_window.h"
 #include "window/texts.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 bool EndsWith(const std::wstring& path, std::wstring_view ending) {
     return path.size() >= ending.size() &&
-           CompareStringOrdinal(path.c_str() + path.size() - ending.size(), static_cast<int>(ending.size()),
-                                ending.data(), static_cast<int>(ending.size()), TRUE) == CSTR_EQUAL;
+           win32::SameIgnoringCase(std::wstring_view(path).substr(path.size() - ending.size()), ending);
 }
 
 // The filters of the save dialog, in their order (nFilterIndex counts from 1).

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "details/labels.h"
 #include "res/resource_ids.h"
+#include "resolve/resolution_text.h"
 
 namespace ui::text {
 
@@ -20,14 +22,15 @@ inline constexpr wchar_t kTypeNameColumn[] = L"类型：";
 
 inline constexpr wchar_t kDetailsFrame[] = L"详细信息：";
 inline constexpr wchar_t kIconFrame[] = L"ICON";
-inline constexpr wchar_t kExtensionLabel[] = L"扩展名";
-inline constexpr wchar_t kTypeLabel[] = L"类型";
-inline constexpr wchar_t kClassLabel[] = L"注册键值";
-inline constexpr wchar_t kContentTypeLabel[] = L"上下文关联";
-inline constexpr wchar_t kDefaultIconLabel[] = L"默认图标";
-inline constexpr wchar_t kDefaultVerbLabel[] = L"默认打开";
-inline constexpr wchar_t kVerbColumn[] = L"打开方式";
-inline constexpr wchar_t kCommandColumn[] = L"打开命令";
+// The details' labels are shared with brisvane-cli show.
+using details::label::kClassLabel;
+using details::label::kCommandColumn;
+using details::label::kContentTypeLabel;
+using details::label::kDefaultIconLabel;
+using details::label::kDefaultVerbLabel;
+using details::label::kExtensionLabel;
+using details::label::kTypeLabel;
+using details::label::kVerbColumn;
 
 // 菜单 › 导出…: the save dialog, and what the status area says afterwards.
 inline constexpr wchar_t kExportCommand[] = L"导出…";
@@ -60,9 +63,10 @@ inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制打开命令";
 // The 解析 window.
 inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
-inline constexpr wchar_t kProblemsLabel[] = L"问题：";
-inline constexpr wchar_t kPlatformLabel[] = L"系统的答案（AssocQueryString）：";
-inline constexpr const wchar_t* kChainColumns[] = {L"层级", L"键", L"值", L"数据", L"适用", L"说明"};
+// The chain's columns and headings are those of the chain as text.
+using resolve::kChainColumns;
+using resolve::kPlatformLabel;
+using resolve::kProblemsLabel;
 
 // The status area while a scan runs, after count extensions.
 inline std::wstring RunningText(LONG count) {

@@ -94,7 +94,7 @@ TEST_F(GoldenTest, ShowGivesTheDetailsFieldsVerbsAndTheEffectiveHandler) {
         L",0\n默认打开：（空）\n打开方式\t打开命令：\n  open\t\"" + kNotepad +
         L"\" \"%1\"\n实际打开方式：\n  ProgID：Brv.Text（来自 用户选择）\n";
     EXPECT_EQ(run.out.substr(0, head.size()), head);
-    EXPECT_NE(run.out.find(L"系统的回答：\n"), std::wstring::npos);
+    EXPECT_NE(run.out.find(L"\n系统的答案（AssocQueryString）：\n  ProgID："), std::wstring::npos) << run.out;
 }
 
 TEST_F(GoldenTest, CheckListsEveryProblemAndExitsOne) {
@@ -124,6 +124,14 @@ TEST_F(GoldenTest, ExplainTextShowsTheWinnerTheChainAndTheProblems) {
     EXPECT_EQ(run.out.substr(0, head.size()), head);
     EXPECT_NE(run.out.find(L"HKEY_LOCAL_MACHINE\\Software\\Classes\\" + kForeign), std::wstring::npos) << run.out;
     EXPECT_NE(run.out.find(L"  öffnen（Öffnen） [默认]"), std::wstring::npos) << run.out;
+    // The chain in the 解析 window's own words and columns, one line to a step.
+    EXPECT_NE(run.out.find(L"\n\n层级\t键\t值\t数据\t适用\t说明\n用户选择（最新）\t"), std::wstring::npos) << run.out;
+    EXPECT_NE(run.out.find(L"\n扩展名键\tHKEY_LOCAL_MACHINE\\Software\\Classes\\" + kForeign +
+                           L"\t(默认)\tBrv.Öffnen文\t是\t"),
+              std::wstring::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(L"\n系统的答案（AssocQueryString）：\nProgID："), std::wstring::npos) << run.out;
+    EXPECT_EQ(run.out.find(L"\r"), std::wstring::npos) << run.out;
     EXPECT_NE(run.out.find(kMissingProgram), std::wstring::npos);
 }
 
@@ -172,7 +180,7 @@ TEST_F(GoldenTest, CheckListsWarningsMarkedAsSuchAndExitsOneOnlyOnErrors) {
     EXPECT_EQ(chain["problems"][0]["kind"], "unquoted-file-argument");
 
     const CliRun text = Run({L"explain", L".brvwarn"});
-    EXPECT_NE(text.out.find(L"  - 警告：动词 “open” 的命令中 %1 没有引号"), std::wstring::npos) << text.out;
+    EXPECT_NE(text.out.find(L"\n问题：\n警告：动词 “open” 的命令中 %1 没有引号"), std::wstring::npos) << text.out;
 }
 
 TEST_F(GoldenTest, FilesWithoutAnExtensionAndAChoiceWithoutAClassKeyAreListedExplainedAndExported) {

@@ -25,9 +25,10 @@ constexpr int kShellSubkeys = 5000;
 // The longest the window left a ping unanswered during one click on a row.
 double LongestWaitDuringClick(WindowFixture& window, int row) {
     PingWatch pings(window.hwnd());
-    Sleep(20);
+    // The pings run before the click and go on after it.
+    pings.WaitForAnswers(1);
     window.ClickRow(row);
-    Sleep(20);
+    pings.WaitForAnswers(pings.Answers() + 1);
     return pings.Stop();
 }
 

@@ -19,6 +19,15 @@ double PingWatch::Stop() {
     return longestMs_.load();
 }
 
+void PingWatch::WaitForAnswers(long count) {
+    while (answers_ < count && !finished_) {
+        // Wakes for the next ping, or looks again after a while.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+
 void PingWatch::Run(HWND window) {
     while (!stop_) {
         const auto sent = std::chrono::steady_clock::now();

@@ -14,6 +14,9 @@ public:
     PingWatch(const PingWatch&) = delete;
     PingWatch& operator=(const PingWatch&) = delete;
 
+    // Answers the pings on this, the window's, thread until count of them
+    // have been answered in all, or the window is gone.
+    void WaitForAnswers(long count);
     // Stops pinging; the longest wait for one answer, in milliseconds.
     double Stop();
     long Answers() const { return answers_.load(); }

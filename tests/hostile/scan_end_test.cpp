@@ -46,24 +46,33 @@ ClassRootFixture* OtherKeysTest::root_ = nullptr;
 
 // The enumeration order puts the one extension first: every later key is
 // skipped, and only the scan's own looks at the messages can answer the user.
+// A second thread pings the window meanwhile: pings answered between the
+// first and the last look of the skip show the window answering through it.
 TEST_F(OtherKeysTest, TheWindowKeepsAnsweringWhileTheScanSkipsThem) {
     WindowFixture window;
     int yieldsAfterTheExtension = 0;
-    window.window().SetScanYieldHook([&] {
-        if (WindowFixture::RowCount(window.FileList()) == 1) ++yieldsAfterTheExtension;
-    });
     PingWatch pings(window.hwnd());
+    long answersAtFirstLook = -1;
+    long answersAtLastLook = -1;
+    window.window().SetScanYieldHook([&] {
+        if (WindowFixture::RowCount(window.FileList()) != 1) return;
+        ++yieldsAfterTheExtension;
+        if (answersAtFirstLook < 0) answersAtFirstLook = pings.Answers();
+        answersAtLastLook = pings.Answers();
+    });
     const auto started = std::chrono::steady_clock::now();
     window.ChooseScan();
     const double scanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const double longestMs = pings.Stop();
     EXPECT_EQ(window.StatusPanel(2), ui::text::FinishedText(1));
-    // One look at least every 50 ms of skipping, with room for a slow machine.
-    EXPECT_GE(yieldsAfterTheExtension, static_cast<int>(scanMs / 50.0 / 4.0) + 2);
+    // Several looks, not one at the end, each answering the ping waiting for it.
+    EXPECT_GE(yieldsAfterTheExtension, 3);
+    EXPECT_GE(answersAtLastLook - answersAtFirstLook, 2) << "the pings waited for the skip to end";
     std::printf(
         "[ figures  ] %d other keys skipped in %.0f ms; %d looks at the messages; longest unanswered %.1f ms "
-        "(%ld answers)\n",
-        kOtherKeys, scanMs, yieldsAfterTheExtension, longestMs, pings.Answers());
+        "(%ld answers, %ld during the skip)\n",
+        kOtherKeys, scanMs, yieldsAfterTheExtension, longestMs, pings.Answers(),
+        answersAtLastLook - answersAtFirstLook);
 }
 
 double ScanMs(WindowFixture& window) {
@@ -73,18 +82,26 @@ double ScanMs(WindowFixture& window) {
 }
 
 // Closed once the one extension is in, the window goes at the scan's next
-// look at the messages, long before the scan would reach the last key.
+// look at the messages, long before the scan would reach the last key: the
+// look that posts the close is the last one, where a whole skip takes many.
 TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
     double skipMs = 0;
+    int looksOfAWholeSkip = 0;
     {
         WindowFixture window;
+        window.window().SetScanYieldHook([&] {
+            if (WindowFixture::RowCount(window.FileList()) == 1) ++looksOfAWholeSkip;
+        });
         skipMs = ScanMs(window);
     }
     WindowFixture window;
     bool closed = false;
+    int looksAfterTheClose = 0;
     std::chrono::steady_clock::time_point closedAt;
     window.window().SetScanYieldHook([&] {
-        if (!closed && WindowFixture::RowCount(window.FileList()) == 1) {
+        if (closed) {
+            ++looksAfterTheClose;
+        } else if (WindowFixture::RowCount(window.FileList()) == 1) {
             PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
             closed = true;
             closedAt = std::chrono::steady_clock::now();
@@ -95,9 +112,10 @@ TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closedAt).count();
     ASSERT_TRUE(closed);
     EXPECT_EQ(window.hwnd(), nullptr);
-    EXPECT_LT(closingMs, skipMs / 3) << "the scan went on over the keys after the close";
-    std::printf("[ figures  ] closed %.1f ms after the close was posted; the whole skip takes %.0f ms\n", closingMs,
-                skipMs);
+    EXPECT_GE(looksOfAWholeSkip, 3);
+    EXPECT_EQ(looksAfterTheClose, 0) << "the scan went on over the keys after the close";
+    std::printf("[ figures  ] closed %.1f ms after the close was posted; the whole skip takes %.0f ms and %d looks\n",
+                closingMs, skipMs, looksOfAWholeSkip);
 }
 
 void SetAccess(HKEY root, const wchar_t* sddl) {

@@ -46,10 +46,12 @@ void SendKeys(std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Handles messages as the program's own loop does, for a while.
-void RunProgramLoop(ui::MainWindow& window) {
-    for (int round = 0; round < 15; ++round) {
-        Sleep(20);
+// Handles messages as the program's own loop does until the condition holds,
+// or for ten seconds at most.
+void RunProgramLoopUntil(ui::MainWindow& window, const std::function<bool()>& done) {
+    const ULONGLONG giveUpAt = GetTickCount64() + 10000;
+    while (!done() && GetTickCount64() < giveUpAt) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (window.PreTranslate(message)) continue;
@@ -58,6 +60,12 @@ void RunProgramLoop(ui::MainWindow& window) {
             DispatchMessageW(&message);
         }
     }
+}
+
+// Until something new is on the clipboard.
+std::function<bool()> ClipboardChanged() {
+    const DWORD before = GetClipboardSequenceNumber();
+    return [before] { return GetClipboardSequenceNumber() != before; };
 }
 
 class ExplainOpenTest : public testing::Test {
@@ -141,7 +149,7 @@ TEST_F(ExplainOpenTest, EachWayOfOpeningOpensTheWindowForTheRightRow) {
     for (const OpenCase& c : cases) {
         const std::wstring extension = L"." + WindowFixture::Cell(list, c.row, 0);
         c.act(list, c.row);
-        RunProgramLoop(window_.window());
+        RunProgramLoopUntil(window_.window(), [this] { return OnlyExplainWindow() != nullptr; });
         const HWND opened = OnlyExplainWindow();
         ASSERT_NE(opened, nullptr) << c.what;
         EXPECT_EQ(Caption(opened), L"解析 " + extension) << c.what;
@@ -159,15 +167,17 @@ TEST_F(ExplainOpenTest, EachWayOfOpeningOpensTheWindowForTheRightRow) {
 TEST_F(ExplainOpenTest, TheContextMenuCopiesTheExtensionAndTheOpenCommand) {
     const HWND list = window_.FileList();
     WindowFixture::AnswerNextMenu(2);
+    std::function<bool()> copied = ClipboardChanged();
     WindowFixture::RealClick(list, MiddleOfRow(list, 1), true);
-    RunProgramLoop(window_.window());
+    RunProgramLoopUntil(window_.window(), copied);
     EXPECT_EQ(WindowFixture::ClipboardText(), L".beta");
     // A right-click shows the row's details first, as it always has.
     EXPECT_EQ(window_.Text(control_id::kExtensionText), L".beta");
 
     WindowFixture::AnswerNextMenu(3);
+    copied = ClipboardChanged();
     WindowFixture::RealClick(list, MiddleOfRow(list, 2), true);
-    RunProgramLoop(window_.window());
+    RunProgramLoopUntil(window_.window(), copied);
     EXPECT_EQ(WindowFixture::ClipboardText(), L"C:\\windows\\gamma.exe \"%1\"");
     EXPECT_EQ(window_.window().explainWindows().OpenCount(), 0);
 }

@@ -143,7 +143,11 @@ TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses)
     Pump();
     const std::wstring whole = WindowFixture::ClipboardText();
     EXPECT_EQ(whole, resolve::ChainText(expected, resolve::AskPlatform(L".brz")));
-    EXPECT_NE(whole.find(L"层级\t键\t值\t数据\t适用\t说明"), std::wstring::npos);
+    // The columns' header is a line of its own after the sentence, and the
+    // platform's answer comes last under its heading.
+    EXPECT_NE(whole.find(L"\r\n\r\n层级\t键\t值\t数据\t适用\t说明\r\n"), std::wstring::npos) << whole;
+    EXPECT_NE(whole.find(L"\r\n问题：\r\n"), std::wstring::npos) << whole;
+    EXPECT_NE(whole.find(L"\r\n系统的答案（AssocQueryString）：\r\nProgID："), std::wstring::npos) << whole;
 
     ListView_SetItemState(chain, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     PressKeys({VK_CONTROL, 'C'});

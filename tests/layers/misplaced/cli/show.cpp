@@ -1,0 +1,2 @@
+// brisvane-cli printing a window text.
+#include "window/texts.h"

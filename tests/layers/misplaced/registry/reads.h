@@ -1,0 +1,3 @@
+#pragma once
+// The registry layer reaching up into the window.
+#include "window/texts.h"
