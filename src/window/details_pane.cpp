@@ -155,7 +155,7 @@ void DetailsPane::AddVerbRow(const details::VerbRow& verb) {
         row = verbList_.AddRow(verb.caption);
     }
     if (row < 0) return;
-    verbList_.SetSubItem(row, 1, verb.command);
+    verbList_.SetSubItem(row, 1, text::VerbCommandText(verb));
     ++verbRowsFilled_;
 }
 
