@@ -1,5 +1,7 @@
 #include "win32/controls.h"
 
+#include <cwchar>
+
 #include <vector>
 
 namespace win32 {
@@ -36,6 +38,34 @@ ScrollBarLook ScrollBarLookOf(HWND window, int bar) {
         look.position = info.nPos;
     }
     return look;
+}
+
+namespace {
+
+bool RunsUnderWine() {
+    static const bool wine = [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+bool IsLao(wchar_t c) { return c >= 0x0E80 && c <= 0x0EFF; }
+bool IsLaoMark(wchar_t c) { return c == 0x0EB1 || (c >= 0x0EB4 && c <= 0x0EBC) || (c >= 0x0EC8 && c <= 0x0ECE); }
+
+}  // namespace
+
+std::wstring ShowableInEditBox(std::wstring_view text) {
+    std::wstring shown(text);
+    if (!RunsUnderWine()) return shown;
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        if (!IsLaoMark(shown[at]) || (at > 0 && IsLao(shown[at - 1]))) continue;
+        wchar_t code[8] = {};
+        swprintf(code, 8, L"U+%04X", static_cast<unsigned>(shown[at]));
+        shown.replace(at, 1, code);
+        at += std::char_traits<wchar_t>::length(code) - 1;
+    }
+    return shown;
 }
 
 void SetWindowTextIfChanged(HWND window, const std::wstring& text) {

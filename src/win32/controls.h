@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -28,6 +29,11 @@ struct ScrollBarLook {
     bool operator==(const ScrollBarLook&) const = default;
 };
 ScrollBarLook ScrollBarLookOf(HWND window, int bar);
+// The text as an edit box can show it. Under Wine (8), the shaping of a
+// Lao vowel or tone mark that follows no Lao letter reads past its buffers
+// and brings the program down, so such a mark is shown as its code point,
+// "U+0EB9"; everywhere else, and on Windows always, the text is as given.
+std::wstring ShowableInEditBox(std::wstring_view text);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 
 class ListView {
