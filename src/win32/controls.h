@@ -30,9 +30,10 @@ struct ScrollBarLook {
 };
 ScrollBarLook ScrollBarLookOf(HWND window, int bar);
 // The text as an edit box can show it. Under Wine (8), the shaping of a
-// Lao vowel or tone mark that follows no Lao letter reads past its buffers
-// and brings the program down, so such a mark is shown as its code point,
-// "U+0EB9"; everywhere else, and on Windows always, the text is as given.
+// run of one script that begins with a mark (a Lao vowel sign after a Latin
+// letter, a modifier letter after a Chinese one) reads before its glyphs and
+// can bring the program down, so such leading marks are shown by their code
+// points, "U+0EB9"; on Windows the text is as given.
 std::wstring ShowableInEditBox(std::wstring_view text);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 
