@@ -74,6 +74,11 @@ brisvane_private_prefix() {
     # apart, for 20 s after it, in the middle of the first tests.
     wineserver -w >/dev/null 2>&1 </dev/null || true
   fi
+  # A program that faults ends at once with its backtrace on standard error,
+  # instead of waiting for ever on a crash dialog nobody sees.
+  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+  fi
   # One persistent server, so that every test program starts quickly.
   wineserver -p >/dev/null 2>&1 </dev/null || true
   # Start the prefix's services now, with their output going nowhere: started

@@ -2,6 +2,7 @@
 
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
+#include "resolve/texts.h"
 
 namespace details {
 namespace {
@@ -27,10 +28,49 @@ void ReadExtensionKey(const std::wstring& extension, Registration& registration)
 // rather than counted one by one.
 std::size_t SubkeysAfter(HKEY key, DWORD listed) {
     DWORD subkeys = 0;
-    if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr) != ERROR_SUCCESS)
         return 0;
     return subkeys > listed ? subkeys - listed : 0;
+}
+
+// What a menu shows for a verb, as the shell shows it: MUIVerb before the
+// default value, an indirect string loaded, access markers dropped.
+std::wstring CaptionOf(HKEY verbKey, const std::wstring& verbName) {
+    const registry::RegValue muiVerb = registry::QueryValueEx(verbKey, std::wstring(L"MUIVerb"));
+    const std::wstring stored = muiVerb ? registry::GetValueText(muiVerb) : registry::ReadValueText(verbKey);
+    if (stored.empty()) return verbName;
+    return resolve::RemoveAccessMarkers(resolve::ResolveIndirect(stored));
+}
+
+// A value of a text type that is there, even empty, and its text.
+std::optional<std::wstring> PresentText(HKEY key, const wchar_t* name) {
+    const registry::RegValue value = registry::QueryValueEx(key, std::wstring(name));
+    if (!value) return std::nullopt;
+    return registry::GetValueText(value);
+}
+
+// How a verb without a command line runs: a submenu, or a COM object.
+void ReadWithoutCommandLine(HKEY verbKey, HKEY commandKey, VerbRow& row) {
+    if (auto key = PresentText(verbKey, L"ExtendedSubCommandsKey")) {
+        row = {std::move(row.caption), std::move(*key), VerbRuns::ExtendedSubCommandsKey};
+    } else if (auto list = PresentText(verbKey, L"SubCommands")) {
+        row = {std::move(row.caption), std::move(*list), VerbRuns::SubCommands};
+    } else if (auto clsid = commandKey ? PresentText(commandKey, L"DelegateExecute") : std::nullopt) {
+        row = {std::move(row.caption), std::move(*clsid), VerbRuns::DelegateExecute};
+    }
+}
+
+// One verb's row. Its key and its command key are each opened once.
+VerbRow ReadVerb(const std::wstring& verbPath, const std::wstring& verbName) {
+    VerbRow row{verbName, {}, VerbRuns::CommandLine};
+    registry::ClassKey verbKey;
+    if (registry::OpenClassKey(verbPath, verbKey) == ERROR_SUCCESS) row.caption = CaptionOf(verbKey.get(), verbName);
+    registry::ClassKey commandKey;
+    if (registry::OpenClassKey(verbPath + L"\\command", commandKey) == ERROR_SUCCESS)
+        row.command = registry::ReadValueText(commandKey.get());
+    if (row.command.empty() && verbKey.IsOpen()) ReadWithoutCommandLine(verbKey.get(), commandKey.get(), row);
+    return row;
 }
 
 // The default verb, then one row per subkey of the class key's shell key.
@@ -49,10 +89,7 @@ void ReadVerbs(const std::wstring& classKey, Registration& registration) {
             registration.verbs.push_back({registry::MakeNulsVisible(*verb), {}});
             continue;
         }
-        const std::wstring verbPath = classKey + L"\\shell\\" + *verb;
-        std::wstring caption = DefaultTextOf(verbPath);
-        if (caption.empty()) caption = *verb;
-        registration.verbs.push_back({std::move(caption), DefaultTextOf(verbPath + L"\\command")});
+        registration.verbs.push_back(ReadVerb(classKey + L"\\shell\\" + *verb, *verb));
     }
 }
 

@@ -1,17 +1,32 @@
 #pragma once
 // How one extension is registered in the class registry: what the details
-// pane shows of it, read through the ANSI entry points and nothing else.
-// Reading never writes and leaves no key open.
+// pane shows of it, read by the keys' real names. Reading never writes and
+// leaves no key open.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace details {
 
+// How a verb runs: by its command line, or, where it has none, as what
+// instead.
+enum class VerbRuns {
+    CommandLine,             // the command key's default value, possibly empty
+    DelegateExecute,         // a COM object named by the command key's DelegateExecute
+    SubCommands,             // a submenu of the verbs the verb key's SubCommands lists
+    ExtendedSubCommandsKey,  // a submenu of the verbs below the key its ExtendedSubCommandsKey names
+};
+
 // One verb under the class key's shell key.
 struct VerbRow {
-    std::wstring caption;  // the verb key's default value, or the verb's name when that is empty
-    std::wstring command;  // the default value of the verb's command key
+    // What a menu shows: the verb key's MUIVerb, or else its default value,
+    // an indirect string loaded and access markers dropped; the verb's name
+    // when both are empty.
+    std::wstring caption;
+    // The command line; for a verb without one, the CLSID, the list or the
+    // key that `runs` names.
+    std::wstring command;
+    VerbRuns runs = VerbRuns::CommandLine;
 };
 
 struct Registration {
@@ -35,7 +50,11 @@ inline constexpr std::size_t kMostVerbs = 500;
 // - the verbs end at the first subkey that cannot be enumerated, whatever
 //   the reason, as at the last one, or after kMostVerbs;
 // - a verb whose name holds a NUL is listed by its name, NUL made visible,
-//   and nothing of it is read: the ANSI entry points would open another key;
+//   and nothing of it is read: opened by that name, the registry would open
+//   another key;
+// - a verb without a command line but with SubCommands or
+//   ExtendedSubCommandsKey is a submenu, and one with the command key's
+//   DelegateExecute runs that object;
 // - a value larger than registry::kValueReadLimit is read only that far.
 Registration ReadRegistration(const std::wstring& extension);
 

@@ -1,20 +1,20 @@
 #pragma once
-// The one place where texts cross between the program's UTF-16 and the
-// system's ANSI code page, which is how the registry and the shell see them.
+// The one place where texts are measured in the system's ANSI code page.
+// The registry and the shell are asked through their Unicode entry points,
+// so every name reaches the program whole; the design's limits on names,
+// though, are counted in the bytes a name takes in the code page.
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace registry {
 
-// Capacity in bytes of the name and class buffers of an enumeration.
+// Capacity in bytes of the name and class buffers of the design's
+// enumeration, its terminator included.
 inline constexpr std::size_t kFixedTextLength = 260;
 
-// The zero-terminated temporary handed to an ANSI entry point. Characters
-// the code page cannot represent become its substitute character.
-std::string ToAnsi(std::wstring_view text);
-
-// The whole temporary converted back, including whatever follows its first NUL.
-std::wstring FromAnsi(std::string_view bytes);
+// The bytes the text takes in the ANSI code page, without a terminator. A
+// character the code page lacks counts as its one substitute byte, as the
+// registry's own ANSI entry points count it.
+std::size_t AnsiByteCount(std::wstring_view text);
 
 }  // namespace registry

@@ -33,15 +33,6 @@ bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 }  // namespace
 
-std::optional<DWORD> StoredTextBytes(HKEY key, const std::wstring& valueName) {
-    DWORD type = 0;
-    DWORD bytes = 0;
-    const wchar_t* name = valueName.empty() ? nullptr : valueName.c_str();
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || !IsText(type))
-        return std::nullopt;
-    return bytes;
-}
-
 std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueName) {
     const QueryValueKey query = NtQueryValueKeyEntry();
     if (!query) return std::nullopt;

@@ -13,10 +13,6 @@ namespace registry {
 // units, far more than any real class name, icon or command line holds.
 inline constexpr DWORD kValueReadLimit = 128 * 1024;
 
-// The stored size of a value of a text type, in bytes; nothing for a value
-// that is missing or of another type. Reads no data.
-std::optional<DWORD> StoredTextBytes(HKEY key, const std::wstring& valueName);
-
 // The first kValueReadLimit bytes of a value of a text type, as UTF-16
 // units; nothing when they cannot be read.
 std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueName);

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "registry/ansi_text.h"
-#include "registry/value_reader.h"
 
 namespace registry {
 namespace {
@@ -21,6 +20,19 @@ std::atomic<long>& CloseCount() {
     static std::atomic<long> count{0};
     return count;
 }
+
+// The most UTF-16 units of a path the registry's counted string takes: its
+// length is 16 bits of bytes, at most 0xFFFC of them.
+constexpr std::size_t kLongestPath = 0xFFFC / sizeof(wchar_t);
+
+// Room for twice the fixed buffer's bytes in UTF-16 units: a name or class
+// too long even for this takes more than 259 bytes in any code page, so the
+// platform's ERROR_MORE_DATA answers for the fixed buffer too.
+constexpr std::size_t kEnumerationCapacity = 2 * kFixedTextLength;
+
+// Whether a name or class string fits the design's fixed buffer of 260
+// bytes with its terminator, measured in the ANSI code page.
+bool FitsFixedText(std::wstring_view text) { return AnsiByteCount(text) < kFixedTextLength; }
 
 }  // namespace
 
@@ -42,9 +54,12 @@ void ClassKey::Close() {
 
 LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
     key.Close();
-    const std::string ansiPath = ToAnsi(path);
+    // The entry point reads the path up to its first NUL, and a counted
+    // string holds at most kLongestPath units of it: either way the key it
+    // would open is another key than the one named.
+    if (path.find(L'\0') != std::wstring::npos || path.size() > kLongestPath) return ERROR_INVALID_NAME;
     HKEY opened = nullptr;
-    const LONG status = RegOpenKeyExA(HKEY_CLASSES_ROOT, ansiPath.c_str(), 0, KEY_READ, &opened);
+    const LONG status = RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &opened);
     if (status == ERROR_SUCCESS) {
         key.key_ = opened;
         ++OpenCount();
@@ -53,17 +68,22 @@ LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
 }
 
 std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status) {
-    std::string name(kFixedTextLength + 1, '\0');
-    std::string keyClass(kFixedTextLength + 1, '\0');
-    DWORD nameCapacity = static_cast<DWORD>(kFixedTextLength);
-    DWORD classCapacity = static_cast<DWORD>(kFixedTextLength);
+    std::wstring name(kEnumerationCapacity, L'\0');
+    std::wstring keyClass(kEnumerationCapacity, L'\0');
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD classLength = static_cast<DWORD>(keyClass.size());
     FILETIME lastWrite{};
-    const LONG answer =
-        RegEnumKeyExA(parent, index, name.data(), &nameCapacity, nullptr, keyClass.data(), &classCapacity, &lastWrite);
+    LONG answer =
+        RegEnumKeyExW(parent, index, name.data(), &nameLength, nullptr, keyClass.data(), &classLength, &lastWrite);
+    if (answer == ERROR_SUCCESS) {
+        // The length the platform reports, not the first NUL, ends each text.
+        name.resize(std::min<std::size_t>(nameLength, name.size()));
+        keyClass.resize(std::min<std::size_t>(classLength, keyClass.size()));
+        if (!FitsFixedText(name) || !FitsFixedText(keyClass)) answer = ERROR_MORE_DATA;
+    }
     if (status) *status = answer;
     if (answer != ERROR_SUCCESS) return std::nullopt;
-    // The length the platform reports, not the first NUL, ends the name.
-    return FromAnsi(std::string_view(name.data(), std::min<std::size_t>(nameCapacity, kFixedTextLength)));
+    return name;
 }
 
 KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }

@@ -28,15 +28,17 @@ private:
     HKEY key_ = nullptr;
 };
 
-// RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ). On a nonzero status
-// the key stays closed.
+// RegOpenKeyExW(HKEY_CLASSES_ROOT, path, 0, KEY_READ). A path with a NUL
+// inside, or longer than the registry's counted string holds (32,766
+// units), is refused with ERROR_INVALID_NAME: the platform would open the
+// key it is cut to. On a nonzero status the key stays closed.
 LONG OpenClassKey(const std::wstring& path, ClassKey& key);
 
-// The name of the index-th subkey of parent, through RegEnumKeyExA with name
-// and class capacities of 260 bytes each: a name or class that needs more
-// than 259 bytes in the ANSI code page gives nothing, as past the last
-// subkey, and so ends an enumeration. A NUL inside a name is kept: the name
-// cut there would be another key's. Where status is given it receives the
+// The name of the index-th subkey of parent, whole, through RegEnumKeyExW.
+// The design's buffers hold 260 bytes each in the ANSI code page: a name or
+// class that would need more than 259 of them gives nothing, as past the
+// last subkey, and so ends an enumeration. A NUL inside a name is kept: the
+// name cut there would be another key's. Where status is given it receives the
 // platform's answer: ERROR_NO_MORE_ITEMS past the last subkey,
 // ERROR_MORE_DATA for a name or class too long, or why the call failed.
 std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* status = nullptr);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "registry/ansi_text.h"
 #include "registry/bounded_value.h"
 #include "win32/debug_trace.h"
 
@@ -16,43 +15,38 @@ std::wstring TrimAtNull(std::wstring_view text) {
 
 namespace {
 
-// The start of a value too large to read whole, as the ANSI read would give
-// it, and a note that says it was cut, unless a NUL ends its text before the
-// cut anyway.
-std::wstring ValueStartWithNote(HKEY key, const std::wstring& shellName, DWORD storedBytes) {
-    const auto start = ReadValueStart(key, shellName);
+// The start of a value too large to read whole, and a note that says it was
+// cut, unless a NUL ends its text before the cut anyway.
+std::wstring ValueStartWithNote(HKEY key, const std::wstring& name, DWORD storedBytes) {
+    const auto start = ReadValueStart(key, name);
     if (!start) return {};
-    std::wstring text = FromAnsi(ToAnsi(*start));
-    if (text.find(L'\0') != std::wstring::npos) return text;
-    return text + CutNote(storedBytes);
+    if (start->find(L'\0') != std::wstring::npos) return *start;
+    return *start + CutNote(storedBytes);
 }
+
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 }  // namespace
 
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
     try {
-        const std::string ansiName = valueName ? ToAnsi(*valueName) : std::string();
-        const char* name = valueName ? ansiName.c_str() : nullptr;
-
-        // The size first, without reading the data: the ANSI size query
-        // alone reads and converts a value whole.
-        const std::wstring shellName = FromAnsi(ansiName);
-        if (const auto stored = StoredTextBytes(key, shellName); stored && *stored > kValueReadLimit)
-            return ValueStartWithNote(key, shellName, *stored);
-
+        const wchar_t* name = valueName ? valueName->c_str() : nullptr;
         DWORD type = 0;
         DWORD size = 0;
-        if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-        if (type < REG_SZ || type > REG_EXPAND_SZ) return std::nullopt;
-
-        // A buffer of exactly the reported size, all zero. The whole buffer,
-        // zeros after the data included, is converted, and the text keeps as
-        // many of its characters as the read reported bytes.
-        std::string buffer(size, '\0');
-        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
+        if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || !IsText(type))
             return std::nullopt;
-        const auto kept = static_cast<std::size_t>(std::min<DWORD>(size, static_cast<DWORD>(buffer.size())));
-        return FromAnsi(buffer).substr(0, kept);
+        if (size > kValueReadLimit) return ValueStartWithNote(key, valueName.value_or(L""), size);
+
+        // Room for the reported bytes, all zero; the text keeps the whole
+        // UTF-16 units the read reports, its terminator included.
+        std::wstring units((size + 1) / sizeof(wchar_t), L'\0');
+        DWORD read = size;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &read) !=
+                ERROR_SUCCESS ||
+            !IsText(type))
+            return std::nullopt;
+        units.resize(std::min<DWORD>(read, size) / sizeof(wchar_t));
+        return units;
     } catch (const std::exception& failure) {
         win32::TraceSwallowed(L"reading a registry value", failure);
         return std::nullopt;

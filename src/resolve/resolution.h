@@ -1,8 +1,8 @@
 #pragma once
 // The resolution engine: for one extension, what really opens it and why,
 // layer by layer, the way Windows decides it. Read-only and Unicode
-// throughout (the W entry points), so it shows the names that the ANSI view
-// loses. It never writes to the registry and never creates a file.
+// throughout (the W entry points), so every name shows whole. It never
+// writes to the registry and never creates a file.
 #include <windows.h>
 
 #include <string>

@@ -21,9 +21,9 @@ struct FoundExtension {
     std::wstring extension;  // without its full stop
     std::wstring typeName;   // the shell's
     // False for a name with a NUL inside, shown with the NUL made visible:
-    // the registry's ANSI entry points would read the key the name is cut
-    // to, and so another key's data, so neither the shell nor the details
-    // are asked about it.
+    // the shell and the registry's entry points take names that end at
+    // their first NUL, and would read the key the name is cut to, another
+    // key's data, so neither the shell nor the details are asked about it.
     bool readable = true;
     // The system image lists of both sizes share their indexes, so both
     // icons carry the index of the small-icon answer.

@@ -27,10 +27,10 @@ static_assert(kTypeNameOnlyQuery == 0x410);
 struct ShellFileInfo {
     HIMAGELIST imageList = nullptr;  // the shell's system image list; never destroyed
     int iIcon = 0;
-    std::wstring szTypeName;  // the record's whole 80-byte field, converted back
+    std::wstring szTypeName;  // the record's whole field of 80 UTF-16 units
 };
 
-// One SHGetFileInfoA query on a cleared record, so that a failed query
+// One SHGetFileInfoW query on a cleared record, so that a failed query
 // answers with an empty type name and no image list rather than with what an
 // earlier query left.
 ShellFileInfo QueryShellFileInfo(const std::wstring& name, UINT flags);

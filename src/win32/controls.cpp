@@ -1,5 +1,11 @@
 #include "win32/controls.h"
 
+#include <usp10.h>
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
 #include <vector>
 
 namespace win32 {
@@ -36,6 +42,71 @@ ScrollBarLook ScrollBarLookOf(HWND window, int bar) {
         look.position = info.nPos;
     }
     return look;
+}
+
+namespace {
+
+bool RunsUnderWine() {
+    static const bool wine = [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+// What a font may position as a mark: a combining mark (a vowel sign or a
+// nonspacing mark that is no letter of its own; a precomposed "é" is a
+// letter that holds one), or a modifier letter (ʰ, ˈ, ˤ), which the fonts
+// Wine finds attach as marks.
+bool MayBePositionedAsMark(wchar_t c) {
+    if (c < 0x80) return false;
+    if ((c >= 0x02B0 && c <= 0x02FF) || (c >= 0x1D2C && c <= 0x1D6A) || (c >= 0x1D9B && c <= 0x1DBF) ||
+        (c >= 0xA700 && c <= 0xA721))
+        return true;
+    WORD type = 0;
+    return GetStringTypeW(CT_CTYPE3, &c, 1, &type) && (type & (C3_NONSPACING | C3_VOWELMARK)) && !(type & C3_ALPHA);
+}
+
+std::wstring CodeOf(wchar_t c) {
+    wchar_t code[8] = {};
+    swprintf(code, 8, L"U+%04X", static_cast<unsigned>(c));
+    return code;
+}
+
+// One line of a box: the box shapes each run of one script on its own, as
+// itemized here.
+void AppendShowableLine(std::wstring_view line, std::wstring& shown) {
+    const int length = static_cast<int>(line.size());
+    std::vector<SCRIPT_ITEM> items(line.size() + 2);
+    int count = 0;
+    if (line.empty() ||
+        FAILED(ScriptItemize(line.data(), length, length + 1, nullptr, nullptr, items.data(), &count))) {
+        shown.append(line);
+        return;
+    }
+    for (int item = 0; item < count; ++item) {
+        const int end = items[item + 1].iCharPos;
+        int at = items[item].iCharPos;
+        for (; at < end && MayBePositionedAsMark(line[at]); ++at) shown += CodeOf(line[at]);
+        shown.append(line.substr(at, end - at));
+    }
+}
+
+}  // namespace
+
+std::wstring ShowableInEditBox(std::wstring_view text) {
+    if (!RunsUnderWine() || text.size() > static_cast<std::size_t>(INT_MAX - 2)) return std::wstring(text);
+    std::wstring shown;
+    shown.reserve(text.size());
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(L"\r\n", begin), text.size());
+        AppendShowableLine(text.substr(begin, end - begin), shown);
+        if (end == text.size()) break;
+        shown += text[end];
+        begin = end + 1;
+    }
+    return shown;
 }
 
 void SetWindowTextIfChanged(HWND window, const std::wstring& text) {

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -28,6 +29,12 @@ struct ScrollBarLook {
     bool operator==(const ScrollBarLook&) const = default;
 };
 ScrollBarLook ScrollBarLookOf(HWND window, int bar);
+// The text as an edit box can show it. Under Wine (8), the shaping of a
+// run of one script that begins with a mark (a Lao vowel sign after a Latin
+// letter, a modifier letter after a Chinese one) reads before its glyphs and
+// can bring the program down, so such leading marks are shown by their code
+// points, "U+0EB9"; on Windows the text is as given.
+std::wstring ShowableInEditBox(std::wstring_view text);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 
 class ListView {

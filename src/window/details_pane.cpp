@@ -29,6 +29,11 @@ void PassIcon(const win32::KeyedImageList& images, const std::wstring& imageKey,
     }
 }
 
+// A box's text, as far as the box can show it.
+void SetBoxText(HWND box, const std::wstring& text) {
+    win32::SetWindowTextIfChanged(box, win32::ShowableInEditBox(text));
+}
+
 }  // namespace
 
 bool DetailsPane::Create(const ChildFactory& factory) {
@@ -88,18 +93,18 @@ void DetailsPane::ShowTypeDetails(const std::wstring& extension, const details::
                                   const std::wstring& imageKey) {
     const win32::RedrawPause pause(verbList_);
     ClearVerbs();
-    win32::SetWindowTextIfChanged(extensionBox_, extension);
-    win32::SetWindowTextIfChanged(classKeyBox_, registration.classKey);
-    win32::SetWindowTextIfChanged(contentTypeBox_, registration.contentType);
-    win32::SetWindowTextIfChanged(defaultIconBox_, registration.defaultIcon);
+    SetBoxText(extensionBox_, extension);
+    SetBoxText(classKeyBox_, registration.classKey);
+    SetBoxText(contentTypeBox_, registration.contentType);
+    SetBoxText(defaultIconBox_, registration.defaultIcon);
     FitVerbColumns();
-    win32::SetWindowTextIfChanged(defaultVerbBox_, registration.defaultVerb);
+    SetBoxText(defaultVerbBox_, registration.defaultVerb);
     for (const details::VerbRow& verb : registration.verbs) AddVerbRow(verb);
     if (registration.unlistedVerbs > 0)
         AddVerbRow({text::kMoreVerbsCaption, text::MoreVerbsText(registration.unlistedVerbs)});
     verbList_.DeleteRowsFrom(verbRowsFilled_);
     ShowIcons(images, imageKey);
-    win32::SetWindowTextIfChanged(typeNameBox_, typeName);
+    SetBoxText(typeNameBox_, typeName);
 }
 
 void DetailsPane::Clear() {
@@ -109,7 +114,7 @@ void DetailsPane::Clear() {
         verbList_.DeleteAllRows();
     }
     for (HWND box : {extensionBox_, classKeyBox_, contentTypeBox_, defaultIconBox_, defaultVerbBox_, typeNameBox_})
-        win32::SetWindowTextIfChanged(box, L"");
+        SetBoxText(box, L"");
     smallIcon_.SetPicture(nullptr);
     largeIcon_.SetPicture(nullptr);
     smallIconImage_.reset();
@@ -155,7 +160,7 @@ void DetailsPane::AddVerbRow(const details::VerbRow& verb) {
         row = verbList_.AddRow(verb.caption);
     }
     if (row < 0) return;
-    verbList_.SetSubItem(row, 1, verb.command);
+    verbList_.SetSubItem(row, 1, text::VerbCommandText(verb));
     ++verbRowsFilled_;
 }
 

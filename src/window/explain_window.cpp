@@ -94,17 +94,18 @@ HWND ExplainWindow::CreateChild(const wchar_t* className, const wchar_t* text, D
 bool ExplainWindow::CreateControls() {
     const DWORD readOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     const DWORD label = SS_LEFT | SS_NOPREFIX;
-    winnerBox_ =
-        CreateChild(WC_EDITW, resolve::WinnerSentence(resolution_).c_str(), readOnlyText & ~WS_VSCROLL, 0, kWinnerBox);
+    const auto showable = [](const std::wstring& text) { return win32::ShowableInEditBox(text); };
+    winnerBox_ = CreateChild(WC_EDITW, showable(resolve::WinnerSentence(resolution_)).c_str(),
+                             readOnlyText & ~WS_VSCROLL, 0, kWinnerBox);
     chainLabel_ = CreateChild(WC_STATICW, text::kChainLabel, label, 0, kChainLabel);
     chainList_ = win32::ListView(
         CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
                     WS_EX_CLIENTEDGE, kChainList));
     problemsLabel_ = CreateChild(WC_STATICW, text::kProblemsLabel, label, 0, kProblemsLabel);
-    problemsBox_ =
-        CreateChild(WC_EDITW, resolve::ProblemsText(resolution_).c_str(), readOnlyText, WS_EX_CLIENTEDGE, kProblemsBox);
+    problemsBox_ = CreateChild(WC_EDITW, showable(resolve::ProblemsText(resolution_)).c_str(), readOnlyText,
+                               WS_EX_CLIENTEDGE, kProblemsBox);
     platformLabel_ = CreateChild(WC_STATICW, text::kPlatformLabel, label, 0, kPlatformLabel);
-    platformBox_ = CreateChild(WC_EDITW, resolve::PlatformText(resolution_, platform_).c_str(), readOnlyText,
+    platformBox_ = CreateChild(WC_EDITW, showable(resolve::PlatformText(resolution_, platform_)).c_str(), readOnlyText,
                                WS_EX_CLIENTEDGE, kPlatformBox);
     if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_) return false;
 

@@ -41,8 +41,9 @@ struct IconImages {
         large.Share(imageKey, stored->second.second);
         return true;
     }
-    // Two names can become the same text in the ANSI code page and so give
-    // the same key; the second then keeps the images stored first.
+    // Two names can show as the same text (a NUL made visible beside the
+    // symbol itself) and so give the same key; the second then keeps the
+    // images stored first.
     void Store(const std::wstring& imageKey, const scan::ShellIcon& smallIcon, const scan::ShellIcon& largeIcon,
                HBITMAP smallPicture, HBITMAP largePicture) {
         const bool smallAdded = small.Add(imageKey, smallPicture);

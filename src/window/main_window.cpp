@@ -324,8 +324,8 @@ void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const 
 
 void MainWindow::ShowTypeDetails() {
     const std::wstring extension = L"." + shownRow_.extension;
-    // A name with a NUL inside opens, through the ANSI entry points, the key
-    // it is cut to: its details are not read at all.
+    // A name with a NUL inside would open the key it is cut to: its details
+    // are not read at all.
     const details::Registration registration =
         shownRow_.readable ? details::ReadRegistration(extension) : details::Registration{};
     details_.ShowTypeDetails(extension, registration, shownRow_.typeName, images_, ImageKeyOf(shownRow_.extension));

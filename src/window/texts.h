@@ -5,6 +5,7 @@
 #include <string>
 
 #include "details/labels.h"
+#include "details/registration.h"
 #include "res/resource_ids.h"
 #include "resolve/resolution_text.h"
 
@@ -95,6 +96,25 @@ inline constexpr wchar_t kUnreadableName[] = L"无法读取：名称中含有空
 inline constexpr wchar_t kMoreVerbsCaption[] = L"……";
 inline std::wstring MoreVerbsText(std::size_t count) {
     return L"还有 " + std::to_wstring(count) + L" 个打开方式未列出";
+}
+
+// The verb list's command column: the command line, or for a verb without
+// one what runs instead, with the value that names it where it is not empty.
+inline std::wstring VerbCommandText(const details::VerbRow& verb) {
+    const auto named = [&verb](const wchar_t* what, const wchar_t* separator) {
+        return verb.command.empty() ? std::wstring(what) : what + std::wstring(separator) + verb.command;
+    };
+    switch (verb.runs) {
+        case details::VerbRuns::DelegateExecute:
+            return named(L"DelegateExecute", L" ");
+        case details::VerbRuns::SubCommands:
+            return L"子菜单（" + named(L"SubCommands", L": ") + L"）";
+        case details::VerbRuns::ExtendedSubCommandsKey:
+            return L"子菜单（" + named(L"ExtendedSubCommandsKey", L": ") + L"）";
+        case details::VerbRuns::CommandLine:
+            break;
+    }
+    return verb.command;
 }
 
 // The design names its controls after their designer defaults. This table,

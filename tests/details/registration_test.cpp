@@ -223,20 +223,20 @@ std::vector<RegistrationCase> Cases() {
                      L"",
                      L"",
                      {{L"open", L"run.exe " + std::wstring(39992, L'x')}}});
-    // Under 936 the Chinese class name survives the ANSI boundary; under 1252
-    // it comes back with question marks and names no key.
+    // Names in Chinese, which only 936 holds, and in Latin letters that 936
+    // (ö, ç) or both code pages (ß's neighbour ā) lack, are read whole.
     cases.push_back({"ChineseClassName", L".zh",
-                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".zh", L"中文类型"); },
-                     AnsiIsChinese() ? L"中文类型" : L"????", L"text/x-case", AnsiIsChinese() ? L"case.dll,3" : L"",
-                     AnsiIsChinese() ? L"open" : L"", AnsiIsChinese() ? kClassVerbs : std::vector<Verb>{}});
-    // Under 1252 the extension's own name comes back with question marks, so
-    // its key does not open; DefaultIcon and the verbs are then sought below
-    // a key of that name, which does not exist either.
+                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".zh", L"中文类型"); }, L"中文类型",
+                     L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
     cases.push_back({"ChineseExtensionName", L".文档",
-                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".文档", L"docfile"); },
-                     AnsiIsChinese() ? L"docfile" : L"", AnsiIsChinese() ? L"text/x-case" : L"",
-                     AnsiIsChinese() ? L"case.dll,3" : L"", AnsiIsChinese() ? L"open" : L"",
-                     AnsiIsChinese() ? kClassVerbs : std::vector<Verb>{}});
+                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".文档", L"docfile"); }, L"docfile",
+                     L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
+    cases.push_back({"ClassOutsideTheCodePage", L".bur",
+                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".bur", L"Bürö.Schreiben.1"); },
+                     L"Bürö.Schreiben.1", L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
+    cases.push_back({"ExtensionOutsideTheCodePage", L".façade",
+                     [](ClassRootFixture& root) { ClassWithVerbs(root, L".façade", L"Façade.Projet\u0101"); },
+                     L"Façade.Projet\u0101", L"text/x-case", L"case.dll,3", L"open", kClassVerbs});
     return cases;
 }
 
@@ -315,10 +315,10 @@ TEST(ManyVerbs, AThousandVerbsShowTheFirstInEnumerationOrderAndACountOfTheRest) 
     EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), static_cast<int>(details::kMostVerbs) + 1);
 }
 
-// A verb name that needs more than 259 bytes in the code page cannot be
-// enumerated into the 260-byte buffer; the listing ends there, as at its end.
-// Under 1252 every Chinese character is one byte (a question mark), so the
-// same names fit and name no key.
+// A verb name that needs more than 259 bytes in the code page would not fit
+// the design's 260-byte buffer; the listing ends there, as at its end. Under
+// 1252 every Chinese character counts as one substitute byte, so the same
+// names fit, and are read by their real names.
 TEST(LongVerbName, ANameThatDoesNotFitEndsTheListing) {
     DetailsFixture f;
     f.root.SetDefault(L".lv", L"lvfile");
@@ -335,8 +335,66 @@ TEST(LongVerbName, ANameThatDoesNotFitEndsTheListing) {
         EXPECT_EQ(WindowFixture::RowCount(f.window.VerbList()), 1);
     } else {
         EXPECT_EQ(f.ReadPane().verbs,
-                  (std::vector<Verb>{{L"alpha", L"alpha.exe"}, {std::wstring(130, L'?'), L""}, {L"?", L""}}));
+                  (std::vector<Verb>{{L"alpha", L"alpha.exe"}, {longName, L"long.exe"}, {L"丁", L"after.exe"}}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Wine's shell32 has these strings in English and in Chinese; the user
+// interface language follows the code page the test runs under.
+std::wstring Localised(const wchar_t* chinese, const wchar_t* english) { return AnsiIsChinese() ? chinese : english; }
+
+// Verb captions as a menu shows them, and what the command column says of a
+// verb that has no command line.
+TEST(VerbTexts, CaptionsAreResolvedAndVerbsWithoutACommandLineSayHowTheyRun) {
+    DetailsFixture f;
+    f.root.SetDefault(L".vt", L"vtfile");
+    const std::wstring shell = L"vtfile\\shell\\";
+    const std::wstring run = L"C:\\windows\\notepad.exe \"%1\"";
+    f.root.SetDefault(shell + L"a", L"@shell32.dll,-24");
+    f.root.SetDefault(shell + L"a\\command", run);
+    f.root.SetDefault(shell + L"b", L"ignored: MUIVerb comes first");
+    // Wine's SHLoadIndirectString does not expand "@%SystemRoot%\\…", which
+    // Windows does; the module is named plainly here.
+    f.root.SetString(shell + L"b", L"MUIVerb", L"@shell32.dll,-25");
+    f.root.SetDefault(shell + L"b\\command", run);
+    f.root.SetDefault(shell + L"c", L"Re&name && more");
+    f.root.SetDefault(shell + L"c\\command", run);
+    f.root.SetDefault(shell + L"d", L"编辑(&E)");
+    f.root.SetDefault(shell + L"d\\command", run);
+    f.root.SetString(shell + L"e", L"MUIVerb", L"@brisvane-no-such-module.dll,-1");
+    f.root.SetString(shell + L"f\\command", L"DelegateExecute", L"{11dbb47c-a525-400b-9e80-a54615a090c0}");
+    f.root.SetString(shell + L"g", L"SubCommands", L"Windows.copy;Windows.paste");
+    f.root.SetString(shell + L"h", L"SubCommands", L"");
+    f.root.SetDefault(shell + L"h\\shell\\inner\\command", run);
+    f.root.SetString(shell + L"i", L"ExtendedSubCommandsKey", L"Directory\\ContextMenus\\tools");
+    f.root.SetString(shell + L"i", L"MUIVerb", L"工具");
+    f.root.CreateKey(shell + L"j");
+    // A command line comes before anything else the verb names.
+    f.root.SetString(shell + L"k", L"SubCommands", L"Windows.copy");
+    f.root.SetString(shell + L"k\\command", L"DelegateExecute", L"{00000000-0000-0000-0000-000000000000}");
+    f.root.SetDefault(shell + L"k\\command", run);
+    f.Scan();
+    const KeyBalance keys;
+    f.window.ClickRow(0);
+    EXPECT_EQ(keys.Opened(), keys.Closed());
+    const std::vector<Verb> expected{
+        {Localised(L"打开", L"Open"), run},
+        {Localised(L"大图标", L"Large Icons"), run},
+        {L"Rename & more", run},
+        {L"编辑", run},
+        {L"@brisvane-no-such-module.dll,-1", L""},
+        {L"f", L"DelegateExecute {11dbb47c-a525-400b-9e80-a54615a090c0}"},
+        {L"g", L"子菜单（SubCommands: Windows.copy;Windows.paste）"},
+        {L"h", L"子菜单（SubCommands）"},
+        {L"工具", L"子菜单（ExtendedSubCommandsKey: Directory\\ContextMenus\\tools）"},
+        {L"j", L""},
+        {L"k", run},
+    };
+    EXPECT_EQ(f.ReadPane().verbs, expected);
 }
 
 }  // namespace

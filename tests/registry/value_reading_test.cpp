@@ -10,14 +10,11 @@
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "support/class_root_fixture.h"
-#include "support/locale.h"
 
 namespace {
 
 using registry::TrimAtNull;
 using namespace std::string_literals;
-
-using test_locale::AnsiIsChinese;
 
 struct ValueCase {
     const char* name;
@@ -67,14 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"ResourceRequirements", REG_RESOURCE_REQUIREMENTS_LIST, L"abc\0"s, true, L"", false}),
     [](const testing::TestParamInfo<ValueCase>& param) { return param.param.name; });
 
-TEST(ValueReading, NonAsciiTextCrossesThroughTheCodePage) {
+TEST(ValueReading, TextsComeBackWholeWhateverTheCodePageHolds) {
     ClassRootFixture root;
+    // Chinese fits 936 alone, é fits both, the Arabic letter neither.
     root.SetDefault(L".txt", L"文本文档 é \u0634");
     registry::ClassKey key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
-    // Under 936 the Chinese survives, under 1252 it does not; the Arabic
-    // letter fits neither and comes back as the substitute character.
-    EXPECT_EQ(registry::ReadValueText(key.get()), AnsiIsChinese() ? L"文本文档 é ?" : L"???? é ?");
+    EXPECT_EQ(registry::ReadValueText(key.get()), L"文本文档 é \u0634");
 }
 
 TEST(ValueReading, DefaultValueIsReadWithoutAName) {

@@ -20,6 +20,7 @@
 #include "support/registry_snapshot.h"
 #include "support/resource_counts.h"
 #include "support/window_fixture.h"
+#include "win32/controls.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
             fail(where + difference);
         if (!reliability::PaneShowsIconsOf(window, L"#" + row.extension + L"#"))
             fail(where + "the icon boxes do not show the images stored under the row's key");
-        if (window.Text(control_id::kTypeText) != typeName)
+        if (window.Text(control_id::kTypeText) != win32::ShowableInEditBox(typeName))
             fail(where + "type-name box: " + Printable(window.Text(control_id::kTypeText)) + ", the row says " +
                  Printable(typeName));
         expectedOpens += row.pane.opens;

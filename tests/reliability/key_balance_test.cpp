@@ -1,6 +1,6 @@
 // Every key the details open is closed again, also where opens fail: keys
-// that are missing, keys that deny reading, paths the ANSI entry point
-// refuses. The counts of opens are those the rules give, and the process
+// that are missing, keys that deny reading, paths longer than the registry
+// takes. The counts of opens are those the rules give, and the process
 // holds no more handles afterwards than before.
 #include <windows.h>
 
@@ -138,12 +138,10 @@ const BalanceCase kCases[] = {
              std::wstring(300, L'c');
      },
      5},
-    {"a class name too long for the ANSI open path",
-     [](Key& root) {
-         // Class path of 250 characters: "\\shell" still opens, the rest does not.
-         FullRegistration(root, std::wstring(250, L'c'));
-     },
-     2},
+    {"a class name of 250 characters opens whole", [](Key& root) { FullRegistration(root, std::wstring(250, L'c')); },
+     7},
+    {"a class name longer than a registry path can be opens nothing below it",
+     [](Key& root) { root.AddChild(L".k").SetValue(Text(std::wstring(33000, L'c'))); }, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, KeyBalanceTest, testing::ValuesIn(kCases),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "support/screen_pixels.h"
+#include "win32/controls.h"
 
 namespace reliability {
 
@@ -51,11 +52,15 @@ std::vector<std::string> CompareWithPane(const model::Pane& expected, const mode
                               Printable(want.substr(std::min(from, want.size()), 24)) + ", shown " +
                               Printable(got.substr(std::min(from, got.size()), 24)));
     };
-    compare("extension box", expected.extension, shown.extension);
-    compare("class-key box", expected.classKey, shown.classKey);
-    compare("content-type box", expected.contentType, shown.contentType);
-    compare("default-icon box", expected.defaultIcon, shown.defaultIcon);
-    compare("default-verb box", expected.defaultVerb, shown.defaultVerb);
+    // The text boxes show a text as far as a box can (see ShowableInEditBox).
+    const auto box = [&](const char* what, const std::wstring& want, const std::wstring& got) {
+        compare(what, win32::ShowableInEditBox(want), got);
+    };
+    box("extension box", expected.extension, shown.extension);
+    box("class-key box", expected.classKey, shown.classKey);
+    box("content-type box", expected.contentType, shown.contentType);
+    box("default-icon box", expected.defaultIcon, shown.defaultIcon);
+    box("default-verb box", expected.defaultVerb, shown.defaultVerb);
     if (expected.verbs.size() != shown.verbs.size())
         differences.push_back("verb rows: expected " + std::to_string(expected.verbs.size()) + ", shown " +
                               std::to_string(shown.verbs.size()));

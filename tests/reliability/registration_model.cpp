@@ -15,24 +15,40 @@ constexpr std::wstring_view kForeign = L"\u0e01\u0e02\u0e04\ud55c\uae00";
 constexpr wchar_t kBestFit = L'\u0101';
 constexpr wchar_t kLatin = L'\u00e9';
 constexpr std::size_t kMaxEnumeratedBytes = 259;
-// Wine's RegOpenKeyExA converts the path into the thread's static Unicode
-// buffer of 260 characters and fails (ERROR_MORE_DATA) for a longer one.
-constexpr std::size_t kMaxAnsiOpenPath = 260;
+// The longest path the registry's entry point takes whole: its counted
+// string holds at most 0xFFFC bytes. The program opens no longer one.
+constexpr std::size_t kMaxOpenPath = 0xFFFC / sizeof(wchar_t);
 
-struct CharForm {
-    wchar_t visible;
-    std::size_t bytes;
-};
-
-// How one character of the generator's pools crosses the code page.
-CharForm FormOf(wchar_t c, UINT codePage) {
+// The bytes one character of the generator's pools takes in the code page;
+// one substitute byte for a character the code page lacks.
+std::size_t BytesOf(wchar_t c, UINT codePage) {
     const bool chinese = codePage == 936;
-    if (c < 0x80) return {c, 1};
-    if (kCjk.find(c) != std::wstring_view::npos) return chinese ? CharForm{c, 2} : CharForm{L'?', 1};
-    if (kForeign.find(c) != std::wstring_view::npos) return {L'?', 1};
-    if (c == kBestFit) return chinese ? CharForm{c, 2} : CharForm{L'a', 1};
-    if (c == kLatin) return chinese ? CharForm{c, 2} : CharForm{c, 1};
+    if (c < 0x80) return 1;
+    if (kCjk.find(c) != std::wstring_view::npos) return chinese ? 2 : 1;
+    if (kForeign.find(c) != std::wstring_view::npos) return 1;
+    if (c == kBestFit || c == kLatin) return chinese ? 2 : 1;
     throw std::logic_error("a character outside the generator's pools");
+}
+
+// A caption as a menu shows it: "&Open" is "Open", "A && B" is "A & B", and
+// the bracketed access key that Chinese captions carry, "打开(&O)", goes.
+std::wstring WithoutAccessMarkers(std::wstring_view caption) {
+    std::wstring shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption.substr(i, 2) == L"(&" && i + 3 < caption.size() && caption[i + 2] != L'&' &&
+            caption[i + 3] == L')') {
+            i += 3;
+        } else if (caption[i] == L'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == L'&') shown += caption[++i];
+        } else {
+            shown += caption[i];
+        }
+    }
+    return shown;
+}
+
+bool IsTextValue(const hostile::Value* value) {
+    return value && (value->type == REG_SZ || value->type == REG_EXPAND_SZ);
 }
 
 bool PlainAscii(std::wstring_view text, std::wstring_view alsoAllowed, std::size_t maximum) {
@@ -57,21 +73,14 @@ std::optional<std::wstring> ProperString(const hostile::Value* value) {
 
 }  // namespace
 
-std::wstring RegistrationModel::Visible(std::wstring_view text) const {
-    std::wstring visible;
-    visible.reserve(text.size());
-    for (wchar_t c : text) visible += FormOf(c, codePage_).visible;
-    return visible;
-}
-
 std::size_t RegistrationModel::AnsiBytes(std::wstring_view text) const {
     std::size_t bytes = 0;
-    for (wchar_t c : text) bytes += FormOf(c, codePage_).bytes;
+    for (wchar_t c : text) bytes += BytesOf(c, codePage_);
     return bytes;
 }
 
 std::wstring RegistrationModel::TextOf(const hostile::Value* value) const {
-    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return {};
+    if (!IsTextValue(value)) return {};
     // Whole UTF-16 units only: an odd last byte is dropped by the registry.
     std::wstring units(value->bytes.size() / 2, L'\0');
     std::memcpy(units.data(), value->bytes.data(), units.size() * 2);
@@ -80,10 +89,9 @@ std::wstring RegistrationModel::TextOf(const hostile::Value* value) const {
     if (value->bytes.size() > registry::kValueReadLimit) {
         const std::size_t reported = value->bytes.size();
         units.resize(registry::kValueReadLimit / 2);
-        if (units.find(L'\0') == std::wstring::npos)
-            return Visible(units) + registry::CutNote(static_cast<DWORD>(reported));
+        if (units.find(L'\0') == std::wstring::npos) return units + registry::CutNote(static_cast<DWORD>(reported));
     }
-    return Visible(units.substr(0, units.find(L'\0')));
+    return units.substr(0, units.find(L'\0'));
 }
 
 const hostile::Key* RegistrationModel::Lookup(std::wstring_view path) const {
@@ -103,7 +111,7 @@ const hostile::Key* RegistrationModel::Lookup(std::wstring_view path) const {
 }
 
 const hostile::Key* RegistrationModel::Open(std::wstring_view path, long& opens) const {
-    if (path.size() > kMaxAnsiOpenPath) return nullptr;
+    if (path.size() > kMaxOpenPath) return nullptr;
     const hostile::Key* key = Lookup(path);
     if (!key || key->locked) return nullptr;
     ++opens;
@@ -131,17 +139,38 @@ Pane RegistrationModel::PaneFor(const std::wstring& extension) const {
                 break;
             }
             if (AnsiBytes(child->name) > kMaxEnumeratedBytes || AnsiBytes(child->keyClass) > kMaxEnumeratedBytes) break;
-            const std::wstring verb = Visible(child->name);
+            const std::wstring& verb = child->name;
             Verb row;
             const std::wstring verbPath = typeKey + L"\\shell\\" + verb;
-            if (const hostile::Key* verbKey = Open(verbPath, pane.opens)) row.caption = TextOf(verbKey->FindValue(L""));
-            if (row.caption.empty()) row.caption = verb;
-            if (const hostile::Key* command = Open(verbPath + L"\\command", pane.opens))
-                row.command = TextOf(command->FindValue(L""));
+            const hostile::Key* verbKey = Open(verbPath, pane.opens);
+            if (verbKey) {
+                const hostile::Value* muiVerb = verbKey->FindValue(L"MUIVerb");
+                row.caption = IsTextValue(muiVerb) ? TextOf(muiVerb) : TextOf(verbKey->FindValue(L""));
+            }
+            // No indirect string: the generator's texts that begin with "@" name no module.
+            row.caption = row.caption.empty() ? verb : WithoutAccessMarkers(row.caption);
+            const hostile::Key* command = Open(verbPath + L"\\command", pane.opens);
+            if (command) row.command = TextOf(command->FindValue(L""));
+            if (row.command.empty() && verbKey) row.command = CommandWithoutLine(*verbKey, command);
             pane.verbs.push_back(std::move(row));
         }
     }
     return pane;
+}
+
+// What the command column shows for a verb without a command line.
+std::wstring RegistrationModel::CommandWithoutLine(const hostile::Key& verb, const hostile::Key* command) const {
+    using details::VerbRuns;
+    const auto shown = [](VerbRuns runs, std::wstring named) {
+        return ui::text::VerbCommandText({L"", std::move(named), runs});
+    };
+    if (const hostile::Value* key = verb.FindValue(L"ExtendedSubCommandsKey"); IsTextValue(key))
+        return shown(VerbRuns::ExtendedSubCommandsKey, TextOf(key));
+    if (const hostile::Value* list = verb.FindValue(L"SubCommands"); IsTextValue(list))
+        return shown(VerbRuns::SubCommands, TextOf(list));
+    if (const hostile::Value* clsid = command ? command->FindValue(L"DelegateExecute") : nullptr; IsTextValue(clsid))
+        return shown(VerbRuns::DelegateExecute, TextOf(clsid));
+    return {};
 }
 
 // The shell's type name is the platform's; predict it only where an
@@ -163,7 +192,7 @@ std::vector<Row> RegistrationModel::Rows() const {
     std::vector<Row> rows;
     for (const auto& child : root_.children) {
         if (AnsiBytes(child->name) > kMaxEnumeratedBytes || AnsiBytes(child->keyClass) > kMaxEnumeratedBytes) break;
-        const std::wstring name = Visible(child->name);
+        const std::wstring& name = child->name;
         if (name.empty() || name[0] != L'.') continue;
         Row row;
         row.extension = name.substr(1);

@@ -1,9 +1,9 @@
 #pragma once
 // What the rules give for a generated class root under one ANSI code page:
 // the rows a scan lists, and for each row what the details pane shows.
-// Names and values cross the ANSI boundary twice (the registry's ANSI entry
-// points, then the program's own conversion), so the model works on the
-// form each text takes in the code page.
+// Names and values are read whole; the code page only sets where the scan
+// and a verb listing end, at the first name or class string that would need
+// more than 259 bytes in it.
 #include <windows.h>
 
 #include <optional>
@@ -47,9 +47,7 @@ public:
     // The pane for a row whose text is the extension without its full stop.
     Pane PaneFor(const std::wstring& extension) const;
 
-    // The text as the program holds it after the round trip through the code
-    // page: characters the code page lacks become '?' (or their best fit).
-    std::wstring Visible(std::wstring_view text) const;
+    // The bytes a text takes in the code page.
     std::size_t AnsiBytes(std::wstring_view text) const;
     // What the program reads from a value: text types only, cut at the first NUL.
     std::wstring TextOf(const hostile::Value* value) const;
@@ -59,9 +57,10 @@ private:
     // empty components are skipped, names compare case-insensitively.
     const hostile::Key* Lookup(std::wstring_view path) const;
     // A key the program can open for reading (not locked, and reached by a
-    // path the ANSI entry point accepts); counts the open.
+    // path the entry point takes whole); counts the open.
     const hostile::Key* Open(std::wstring_view path, long& opens) const;
     std::optional<std::wstring> TypeName(const hostile::Key& extension) const;
+    std::wstring CommandWithoutLine(const hostile::Key& verb, const hostile::Key* command) const;
 
     const hostile::Key& root_;
     UINT codePage_;

@@ -118,8 +118,7 @@ TEST_F(ScanTest, ListsEveryExtensionWithItsTypeNameKeyAndIcons) {
     ASSERT_EQ(expectedRows.size(), 4u);
     EXPECT_EQ(WindowFixture::ColumnTexts(window.FileList(), 0), expectedRows);
 
-    const std::map<std::wstring, std::wstring> typeNames{{L"txt", L"Text Document"},
-                                                         {L"ABC", AnsiIsChinese() ? L"ABC 文档" : L"ABC ??"}};
+    const std::map<std::wstring, std::wstring> typeNames{{L"txt", L"Text Document"}, {L"ABC", L"ABC 文档"}};
     const win32::KeyedImageList& small = window.window().smallImages();
     const win32::KeyedImageList& large = window.window().largeImages();
     for (int row = 0; row < static_cast<int>(expectedRows.size()); ++row) {
@@ -347,7 +346,8 @@ TEST_F(ScanTest, EmptyClassRootGivesTheEndTextsWithZero) {
 
 TEST_F(ScanTest, NameThatDoesNotFitEndsTheScanThere) {
     // "." and 130 CJK characters need 261 bytes under code page 936; under
-    // 1252 every CJK character becomes one substitute byte, and the name fits.
+    // 1252 every CJK character counts as one substitute byte, and the name
+    // fits, and shows whole.
     const std::wstring tooLong = L"." + std::wstring(130, L'文');
     root.CreateKey(L".a");
     root.CreateKey(tooLong);
@@ -363,7 +363,7 @@ TEST_F(ScanTest, NameThatDoesNotFitEndsTheScanThere) {
         ExpectEndTexts(2);
     } else {
         ASSERT_EQ(rows.size(), 4u);
-        EXPECT_EQ(rows[2], std::wstring(130, L'?'));
+        EXPECT_EQ(rows[2], std::wstring(130, L'文'));
         ExpectEndTexts(4);
     }
 }
@@ -379,7 +379,7 @@ TEST_F(ScanTest, LongNamesAndUnrepresentableCharacters) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(std::find(rows.begin(), rows.end(), longest.substr(1)), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), sixty.substr(1)), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), L"??"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), L"\u0634\u0635"), rows.end());
     // Every column is as wide as its widest entry, as a full autosize makes it.
     win32::ListView list(window.FileList());
     const int widths[2] = {list.ColumnWidth(0), list.ColumnWidth(1)};
@@ -440,17 +440,22 @@ TEST_F(ScanTest, EveryScanStartsAfresh) {
     ExpectEndTexts(3);
 }
 
-TEST_F(ScanTest, NamesThatGiveTheSameImageKeyBothGetRows) {
-    // Two Arabic letters that neither code page has both become "?".
-    root.CreateKey(L".\u0634a");
-    root.CreateKey(L".\u0635a");
+// Two Arabic letters that neither code page has: the names once became the
+// same "?a", and the second row took the first one's images.
+TEST_F(ScanTest, NamesOutsideTheCodePageKeepTheirOwnRowsAndImages) {
+    root.AddExtension(L".\u0634a", L"sheenfile", L"Sheen type");
+    root.SetString(L"sheenfile\\DefaultIcon", L"", L"shell32.dll,3");
+    root.AddExtension(L".\u0635a", L"sadfile", L"Sad type");
     root.CreateKey(L".z");
     window.ChooseScan();
-    const std::vector<std::wstring> rows = WindowFixture::ColumnTexts(window.FileList(), 0);
-    ASSERT_EQ(rows, (std::vector<std::wstring>{L"z", L"?a", L"?a"}));  // Wine orders names by code unit
-    win32::ListView list(window.FileList());
-    EXPECT_EQ(list.RowImage(1), list.RowImage(2));
-    EXPECT_EQ(list.RowImage(1), window.window().smallImages().IndexOf(L"#?a#"));
+    const HWND listWindow = window.FileList();
+    ASSERT_EQ(WindowFixture::ColumnTexts(listWindow, 0),
+              (std::vector<std::wstring>{L"z", L"\u0634a", L"\u0635a"}));  // Wine orders names by code unit
+    EXPECT_EQ(WindowFixture::ColumnTexts(listWindow, 1)[1], L"Sheen type");
+    EXPECT_EQ(WindowFixture::ColumnTexts(listWindow, 1)[2], L"Sad type");
+    win32::ListView list(listWindow);
+    EXPECT_EQ(list.RowImage(1), window.window().smallImages().IndexOf(L"#\u0634a#"));
+    EXPECT_EQ(list.RowImage(2), window.window().smallImages().IndexOf(L"#\u0635a#"));
     ExpectEndTexts(3);
 }
 
