@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "export/utf8.h"
+#include "resolve/protocol.h"
 
 namespace cli {
 namespace {
@@ -13,19 +14,22 @@ using Json = nlohmann::ordered_json;
 using exports::ToUtf8;
 
 std::wstring WinnerSentence(const resolve::Resolution& resolution) {
-    if (!resolution.hasWinner) return L"没有程序打开 " + resolution.extension + L" 文件。";
+    const bool link = !resolution.protocol.empty();
+    const std::wstring subject = resolve::SubjectName(resolution) + (link ? L" 链接" : L" 文件");
+    const std::wstring opening = (link ? L"打开 " : L"双击 ") + subject + L"时";
+    if (!resolution.hasWinner) return L"没有程序打开 " + subject + L"。";
     if (resolution.isShortcut && resolution.command.empty())
-        return L"双击 " + resolution.extension + L" 文件时打开快捷方式指向的目标（" + resolution.progId +
-               L" 是快捷方式，来自 " + resolve::LayerName(resolution.progIdSource) + L"）。";
-    if (resolution.command.empty())
-        return L"双击 " + resolution.extension + L" 文件时由 " + resolution.progId + L" 打开，但它没有命令行（来自 " +
+        return opening + L"打开快捷方式指向的目标（" + resolution.progId + L" 是快捷方式，来自 " +
                resolve::LayerName(resolution.progIdSource) + L"）。";
-    return L"双击 " + resolution.extension + L" 文件时运行：" + resolution.command + L"（来自 " +
-           resolve::LayerName(resolution.progIdSource) + L"）";
+    if (resolution.command.empty())
+        return opening + L"由 " + resolution.progId + L" 打开，但它没有命令行（来自 " +
+               resolve::LayerName(resolution.progIdSource) + L"）。";
+    return opening + L"运行：" + resolution.command + L"（来自 " + resolve::LayerName(resolution.progIdSource) + L"）";
 }
 
 std::wstring ChainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    std::wstring text = L"解析 " + resolution.extension + L"\n" + WinnerSentence(resolution) + L"\n\n解析链：\n";
+    std::wstring text =
+        L"解析 " + resolve::SubjectName(resolution) + L"\n" + WinnerSentence(resolution) + L"\n\n解析链：\n";
     for (const resolve::Step& step : resolution.steps) {
         text += std::wstring(step.applies ? L"  [适用]   " : L"  [不适用] ") + resolve::LayerName(step.layer) + L"  " +
                 step.key + L"  " + (step.valueName.empty() ? L"(默认)" : step.valueName) + L" = " + step.data + L"\n";
@@ -107,47 +111,46 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                             {"severity", ToUtf8(resolve::SeverityId(problem.severity))},
                             {"text", ToUtf8(problem.text)},
                             {"subject", ToUtf8(problem.subject)}});
-    const Json root{{"extension", ToUtf8(resolution.extension)},
-                    {"effective",
-                     {{"progId", ToUtf8(resolution.hasWinner ? resolution.progId : L"")},
-                      {"source", ToUtf8(resolution.hasWinner ? resolve::LayerId(resolution.progIdSource) : L"")},
-                      {"defaultVerb", ToUtf8(resolution.defaultVerb)},
-                      {"command", ToUtf8(resolution.command)},
-                      {"executable", ToUtf8(resolution.executable)},
-                      {"isShortcut", resolution.isShortcut}}},
-                    {"class", ToUtf8(resolution.className)},
-                    {"neverShowExtension", resolution.neverShowExtension},
-                    {"steps", StepsJson(resolution)},
-                    {"verbs", VerbsJson(resolution)},
-                    {"friendlyTypeName", ToUtf8(resolution.friendlyTypeName)},
-                    {"infoTip", ToUtf8(resolution.infoTip)},
-                    {"defaultIcon", ToUtf8(resolution.defaultIcon)},
-                    {"iconFile", ToUtf8(resolution.iconFile)},
-                    {"iconIndex", resolution.iconIndex},
-                    {"perceivedType", ToUtf8(resolution.perceivedType)},
-                    {"contentType", ToUtf8(resolution.contentType)},
-                    {"openWithProgids", TextsJson(resolution.openWithProgids)},
-                    {"openWithList", TextsJson(resolution.openWithList)},
-                    {"problems", std::move(problems)},
-                    {"platform",
-                     {{"progId", ToUtf8(platform.progId)},
-                      {"command", ToUtf8(platform.command)},
-                      {"executable", ToUtf8(platform.executable)},
-                      {"friendlyAppName", ToUtf8(platform.friendlyAppName)},
-                      {"friendlyDocName", ToUtf8(platform.friendlyDocName)}}}};
+    Json root = resolution.protocol.empty() ? Json{{"extension", ToUtf8(resolution.extension)}}
+                                            : Json{{"protocol", ToUtf8(resolution.protocol)}};
+    root.update(Json{{"effective",
+                      {{"progId", ToUtf8(resolution.hasWinner ? resolution.progId : L"")},
+                       {"source", ToUtf8(resolution.hasWinner ? resolve::LayerId(resolution.progIdSource) : L"")},
+                       {"defaultVerb", ToUtf8(resolution.defaultVerb)},
+                       {"command", ToUtf8(resolution.command)},
+                       {"executable", ToUtf8(resolution.executable)},
+                       {"isShortcut", resolution.isShortcut}}},
+                     {"class", ToUtf8(resolution.className)},
+                     {"neverShowExtension", resolution.neverShowExtension},
+                     {"steps", StepsJson(resolution)},
+                     {"verbs", VerbsJson(resolution)},
+                     {"friendlyTypeName", ToUtf8(resolution.friendlyTypeName)},
+                     {"infoTip", ToUtf8(resolution.infoTip)},
+                     {"defaultIcon", ToUtf8(resolution.defaultIcon)},
+                     {"iconFile", ToUtf8(resolution.iconFile)},
+                     {"iconIndex", resolution.iconIndex},
+                     {"perceivedType", ToUtf8(resolution.perceivedType)},
+                     {"contentType", ToUtf8(resolution.contentType)},
+                     {"openWithProgids", TextsJson(resolution.openWithProgids)},
+                     {"openWithList", TextsJson(resolution.openWithList)},
+                     {"problems", std::move(problems)},
+                     {"platform",
+                      {{"progId", ToUtf8(platform.progId)},
+                       {"command", ToUtf8(platform.command)},
+                       {"executable", ToUtf8(platform.executable)},
+                       {"friendlyAppName", ToUtf8(platform.friendlyAppName)},
+                       {"friendlyDocName", ToUtf8(platform.friendlyDocName)}}}});
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
 
 int ExplainCommand(const CommandContext& context, const std::wstring& name, Format format) {
-    const std::wstring extension = WithFullStop(name);
-    if (!resolve::IsRegisteredExtension(extension, context.roots)) {
-        context.err.Write(L"brisvane-cli：扩展名 " + extension + L" 未注册。\n");
-        return kExitNotRegistered;
-    }
-    const resolve::Resolution resolution = resolve::Explain(extension, context.roots);
-    const resolve::PlatformAnswer platform = resolve::AskPlatform(extension);
+    const bool link = resolve::IsProtocolName(name);
+    const std::wstring subject = link ? name : WithFullStop(name);
+    if (!IsRegistered(subject, context.roots)) return NotRegistered(context, subject);
+    const resolve::Resolution resolution = resolve::ExplainNamed(subject, context.roots);
+    const resolve::PlatformAnswer platform = resolve::AskPlatformNamed(subject);
     if (format == Format::Json)
         context.out.WriteUtf8(ChainJson(resolution, platform));
     else

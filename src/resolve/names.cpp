@@ -35,6 +35,12 @@ std::wstring LayerName(Layer layer) {
             return L"应用程序 (Applications)";
         case Layer::Unknown:
             return L"未知类型 (Unknown)";
+        case Layer::ProtocolKey:
+            return L"链接协议键";
+        case Layer::Capabilities:
+            return L"程序功能 (Capabilities)";
+        case Layer::Clients:
+            return L"客户端 (Clients)";
     }
     return L"?";
 }
@@ -67,6 +73,12 @@ std::wstring LayerId(Layer layer) {
             return L"applications";
         case Layer::Unknown:
             return L"unknown";
+        case Layer::ProtocolKey:
+            return L"protocol-key";
+        case Layer::Capabilities:
+            return L"capabilities";
+        case Layer::Clients:
+            return L"clients";
     }
     return L"unknown";
 }
@@ -97,6 +109,10 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"open-with-program-missing";
         case ProblemKind::CurVerChainTooLong:
             return L"curver-chain-too-long";
+        case ProblemKind::NotUrlProtocol:
+            return L"not-url-protocol";
+        case ProblemKind::CapabilityProgIdMissing:
+            return L"capability-progid-missing";
     }
     return L"unknown";
 }
@@ -109,6 +125,7 @@ Severity SeverityOf(ProblemKind kind) {
         case ProblemKind::UnquotedFileArgument:
         case ProblemKind::OpenWithProgramMissing:
         case ProblemKind::CurVerChainTooLong:
+        case ProblemKind::CapabilityProgIdMissing:
             return Severity::Warning;
         default:
             return Severity::Error;

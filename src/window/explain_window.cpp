@@ -43,7 +43,9 @@ constexpr int kInitialWidth = 900;
 constexpr int kInitialHeight = 560;
 constexpr int kOwnerOffset = 40;
 
+// A scheme keeps its colon; an extension gets its full stop.
 std::wstring WithFullStop(const std::wstring& extension) {
+    if (resolve::IsProtocolName(extension)) return extension;
     return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
 }
 
@@ -77,7 +79,7 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
     dpi_ = win32::ScreenDpi();
     font_ = win32::CreateUserInterfaceFont();
 
-    const std::wstring caption = text::ExplainCaption(resolution_.extension);
+    const std::wstring caption = text::ExplainCaption(extension());
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, InitialPlace(owner), owner, nullptr,
                    instance) ||
         !CreateControls())
@@ -254,7 +256,7 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
     }
     auto window = std::make_unique<ExplainWindow>();
     const std::wstring withStop = WithFullStop(extension);
-    if (!window->Create(instance, owner, resolve::Explain(withStop, roots), resolve::AskPlatform(withStop)))
+    if (!window->Create(instance, owner, resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop)))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();
