@@ -37,6 +37,7 @@ struct Request {
     std::string diffBefore, diffAfter;
     std::string diffFormat = "text";
     std::string defaultsPath;
+    bool listProtocols = false;
 };
 
 struct Commands {
@@ -52,10 +53,12 @@ struct Commands {
 Commands AddCommands(CLI::App& app, Request& request) {
     Commands commands{};
     commands.list = app.add_subcommand("list", "每个扩展名一行：扩展名、类型名称、类、打开它的程序（以制表符分隔）");
+    commands.list->add_flag("--protocols", request.listProtocols,
+                            "列出链接协议（如 mailto:）：协议、名称、打开它的 ProgID 和程序");
     commands.show = app.add_subcommand("show", "一个扩展名的详细信息和动作，以及实际打开它的程序");
-    commands.show->add_option("extension", request.extension, "扩展名，如 .txt")->required();
+    commands.show->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:")->required();
     commands.explain = app.add_subcommand("explain", "一个扩展名的解析链：逐层说明由谁打开、为什么，以及问题");
-    commands.explain->add_option("extension", request.extension, "扩展名，如 .txt")->required();
+    commands.explain->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:")->required();
     commands.explain->add_option("--format", request.explainFormat, "text 或 json")
         ->check(CLI::IsMember({"text", "json"}));
     commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON 或 CSV）");
@@ -81,7 +84,7 @@ Format FormatNamed(const std::string& name) {
 
 int Dispatch(const Commands& commands, const Request& request, const CommandContext& context) {
     const std::wstring extension = FromUtf8(request.extension);
-    if (commands.list->parsed()) return ListCommand(context);
+    if (commands.list->parsed()) return ListCommand(context, request.listProtocols);
     if (commands.show->parsed()) return ShowCommand(context, extension);
     if (commands.explain->parsed()) return ExplainCommand(context, extension, FormatNamed(request.explainFormat));
     if (commands.exportAll->parsed())

@@ -17,7 +17,8 @@ struct CommandContext {
 
 enum class Format { Text, Json, Csv };
 
-int ListCommand(const CommandContext& context);
+// With protocols, the link schemes instead of the extensions.
+int ListCommand(const CommandContext& context, bool protocols);
 int ShowCommand(const CommandContext& context, const std::wstring& extension);
 int ExplainCommand(const CommandContext& context, const std::wstring& extension, Format format);
 int ExportCommand(const CommandContext& context, Format format, const std::wstring& outputPath);
@@ -26,8 +27,11 @@ int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
 
 // The extension with its full stop, and whether either root registers it
-// (a key of that name under Software\Classes).
+// (a key of that name under Software\Classes). A scheme is written with its
+// colon ("mailto:"): registered where it has a key or a per-user choice.
 using resolve::WithFullStop;
 bool IsRegistered(const std::wstring& extension, const resolve::RegistryRoots& roots);
+// Says that the extension or scheme is not registered; exit code 3.
+int NotRegistered(const CommandContext& context, const std::wstring& subject);
 
 }  // namespace cli

@@ -21,7 +21,7 @@ std::wstring Line(const exports::DefaultsComparison& comparison) {
         case exports::DefaultsVerdict::NotCompared:
             break;
     }
-    return L"未比较 " + wanted.identifier + L"：只比较扩展名，不比较协议" + where;
+    return L"未比较 " + wanted.identifier + L"：既不是扩展名，也不是链接协议" + where;
 }
 
 }  // namespace

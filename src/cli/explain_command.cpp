@@ -4,8 +4,9 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "resolve/resolution_text.h"
 #include "export/utf8.h"
+#include "resolve/protocol.h"
+#include "resolve/resolution_text.h"
 
 namespace cli {
 namespace {
@@ -30,10 +31,11 @@ std::wstring VerbsText(const resolve::Resolution& resolution) {
     return text;
 }
 
-// The chain as the 解析 window copies it, under the extension's name, then the verbs.
+// The chain as the 解析 window copies it, under the extension's or the scheme's
+// name, then the verbs.
 std::wstring ExplainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    return L"解析 " + resolution.extension + L"\n" + resolve::ChainText(resolution, platform, L"\n") + L"\n" +
-           VerbsText(resolution);
+    return L"解析 " + resolve::SubjectName(resolution) + L"\n" + resolve::ChainText(resolution, platform, L"\n") +
+           L"\n" + VerbsText(resolution);
 }
 
 Json StepsJson(const resolve::Resolution& resolution) {
@@ -91,47 +93,46 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                             {"severity", ToUtf8(resolve::SeverityId(problem.severity))},
                             {"text", ToUtf8(problem.text)},
                             {"subject", ToUtf8(problem.subject)}});
-    const Json root{{"extension", ToUtf8(resolution.extension)},
-                    {"effective",
-                     {{"progId", ToUtf8(resolution.hasWinner ? resolution.progId : L"")},
-                      {"source", ToUtf8(resolution.hasWinner ? resolve::LayerId(resolution.progIdSource) : L"")},
-                      {"defaultVerb", ToUtf8(resolution.defaultVerb)},
-                      {"command", ToUtf8(resolution.command)},
-                      {"executable", ToUtf8(resolution.executable)},
-                      {"isShortcut", resolution.isShortcut}}},
-                    {"class", ToUtf8(resolution.className)},
-                    {"neverShowExtension", resolution.neverShowExtension},
-                    {"steps", StepsJson(resolution)},
-                    {"verbs", VerbsJson(resolution)},
-                    {"friendlyTypeName", ToUtf8(resolution.friendlyTypeName)},
-                    {"infoTip", ToUtf8(resolution.infoTip)},
-                    {"defaultIcon", ToUtf8(resolution.defaultIcon)},
-                    {"iconFile", ToUtf8(resolution.iconFile)},
-                    {"iconIndex", resolution.iconIndex},
-                    {"perceivedType", ToUtf8(resolution.perceivedType)},
-                    {"contentType", ToUtf8(resolution.contentType)},
-                    {"openWithProgids", TextsJson(resolution.openWithProgids)},
-                    {"openWithList", TextsJson(resolution.openWithList)},
-                    {"problems", std::move(problems)},
-                    {"platform",
-                     {{"progId", ToUtf8(platform.progId)},
-                      {"command", ToUtf8(platform.command)},
-                      {"executable", ToUtf8(platform.executable)},
-                      {"friendlyAppName", ToUtf8(platform.friendlyAppName)},
-                      {"friendlyDocName", ToUtf8(platform.friendlyDocName)}}}};
+    Json root = resolution.protocol.empty() ? Json{{"extension", ToUtf8(resolution.extension)}}
+                                            : Json{{"protocol", ToUtf8(resolution.protocol)}};
+    root.update(Json{{"effective",
+                      {{"progId", ToUtf8(resolution.hasWinner ? resolution.progId : L"")},
+                       {"source", ToUtf8(resolution.hasWinner ? resolve::LayerId(resolution.progIdSource) : L"")},
+                       {"defaultVerb", ToUtf8(resolution.defaultVerb)},
+                       {"command", ToUtf8(resolution.command)},
+                       {"executable", ToUtf8(resolution.executable)},
+                       {"isShortcut", resolution.isShortcut}}},
+                     {"class", ToUtf8(resolution.className)},
+                     {"neverShowExtension", resolution.neverShowExtension},
+                     {"steps", StepsJson(resolution)},
+                     {"verbs", VerbsJson(resolution)},
+                     {"friendlyTypeName", ToUtf8(resolution.friendlyTypeName)},
+                     {"infoTip", ToUtf8(resolution.infoTip)},
+                     {"defaultIcon", ToUtf8(resolution.defaultIcon)},
+                     {"iconFile", ToUtf8(resolution.iconFile)},
+                     {"iconIndex", resolution.iconIndex},
+                     {"perceivedType", ToUtf8(resolution.perceivedType)},
+                     {"contentType", ToUtf8(resolution.contentType)},
+                     {"openWithProgids", TextsJson(resolution.openWithProgids)},
+                     {"openWithList", TextsJson(resolution.openWithList)},
+                     {"problems", std::move(problems)},
+                     {"platform",
+                      {{"progId", ToUtf8(platform.progId)},
+                       {"command", ToUtf8(platform.command)},
+                       {"executable", ToUtf8(platform.executable)},
+                       {"friendlyAppName", ToUtf8(platform.friendlyAppName)},
+                       {"friendlyDocName", ToUtf8(platform.friendlyDocName)}}}});
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
 
 int ExplainCommand(const CommandContext& context, const std::wstring& name, Format format) {
-    const std::wstring extension = WithFullStop(name);
-    if (!resolve::IsRegisteredExtension(extension, context.roots)) {
-        context.err.Write(L"brisvane-cli：扩展名 " + extension + L" 未注册。\n");
-        return kExitNotRegistered;
-    }
-    const resolve::Resolution resolution = resolve::Explain(extension, context.roots);
-    const resolve::PlatformAnswer platform = resolve::AskPlatform(extension);
+    const bool link = resolve::IsProtocolName(name);
+    const std::wstring subject = link ? name : WithFullStop(name);
+    if (!IsRegistered(subject, context.roots)) return NotRegistered(context, subject);
+    const resolve::Resolution resolution = resolve::ExplainNamed(subject, context.roots);
+    const resolve::PlatformAnswer platform = resolve::AskPlatformNamed(subject);
     if (format == Format::Json)
         context.out.WriteUtf8(ChainJson(resolution, platform));
     else

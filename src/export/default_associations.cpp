@@ -10,6 +10,7 @@
 #include <map>
 
 #include "export/plain_xml.h"
+#include "resolve/protocol.h"
 #include "win32/text.h"
 #include "win32/unique_handle.h"
 
@@ -162,12 +163,18 @@ std::vector<DefaultsComparison> CompareDefaults(const std::vector<DefaultAssocia
     comparisons.reserve(wanted.size());
     for (const DefaultAssociation& association : wanted) {
         DefaultsComparison comparison{association, DefaultsVerdict::NotCompared, {}, {}};
-        if (!association.identifier.empty() && association.identifier.front() == L'.') {
-            std::wstring folded = association.identifier;
+        const std::wstring& identifier = association.identifier;
+        // An identifier is an extension with its full stop, or a link's scheme.
+        const bool extension = !identifier.empty() && identifier.front() == L'.';
+        const bool scheme = !identifier.empty() && !extension && identifier.find(L'\\') == std::wstring::npos;
+        if (extension || scheme) {
+            // The same name may be both; the mark keeps them apart.
+            std::wstring folded = (extension ? L"" : L":") + identifier;
             CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
             auto found = effectiveByExtension.find(folded);
             if (found == effectiveByExtension.end()) {
-                const resolve::Resolution resolution = resolve::Explain(association.identifier, roots);
+                const resolve::Resolution resolution =
+                    extension ? resolve::Explain(identifier, roots) : resolve::ExplainProtocol(identifier, roots);
                 Effective effective{resolution.hasWinner, resolution.progId,
                                     resolve::LayerName(resolution.progIdSource)};
                 found = effectiveByExtension.emplace(std::move(folded), std::move(effective)).first;

@@ -27,8 +27,8 @@ std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::stri
 enum class DefaultsVerdict {
     Matches,
     Differs,        // another ProgID is in effect
-    NotRegistered,  // nothing opens the extension
-    NotCompared,    // a protocol: the engine resolves extensions only
+    NotRegistered,  // nothing opens the extension or the link
+    NotCompared,    // an identifier that names neither an extension nor a scheme (empty, or with a backslash)
 };
 
 struct DefaultsComparison {

@@ -12,6 +12,10 @@ Explainer::Explainer(const std::wstring& extension, const RegistryRoots& roots) 
     if (!extension.empty() && extension[0] != L'.') result_.extension = L"." + extension;
 }
 
+Explainer::Explainer(const Scheme& scheme, const RegistryRoots& roots) : roots_(roots), protocol_(true), view_(roots) {
+    result_.protocol = scheme.name;
+}
+
 Resolution Explainer::Run() {
     // "." alone is the association of files that have no extension.
     if (result_.extension.empty() || result_.extension.find(L'\\') != std::wstring::npos) return result_;
@@ -49,6 +53,8 @@ void Explainer::AddProblem(ProblemKind kind, const std::wstring& subject, std::w
 }
 
 std::vector<Explainer::ArrayEntry> Explainer::AssociationArray() const {
+    // A link is no file: no file type's array stands behind its scheme.
+    if (protocol_) return {};
     std::vector<ArrayEntry> entries{{Layer::SystemFileAssociations, L"SystemFileAssociations\\" + result_.extension}};
     if (!result_.perceivedType.empty())
         entries.push_back(

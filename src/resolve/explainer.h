@@ -23,12 +23,25 @@ class Explainer {
 public:
     Explainer(const std::wstring& extension, const RegistryRoots& roots);
     Resolution Run();
+    // A link's scheme ("mailto", without its colon) instead of an extension.
+    struct Scheme {
+        std::wstring name;
+    };
+    Explainer(const Scheme& scheme, const RegistryRoots& roots);
+    Resolution RunProtocol();
 
 private:
     // user_choice.cpp
+    std::wstring ChoicesPath() const;  // below the current user: FileExts\<ext> or UrlAssociations\<scheme>
+    std::wstring SubjectText() const;  // ".txt" or "mailto:"
     void ReadUserChoices();
     bool ReadChoice(Layer layer, const wchar_t* keyName, bool decided);
     void ReadUserOpenWith();
+    // protocol_key.cpp
+    void ReadSchemeKey();
+    void ReadCapabilities();
+    void ReadCapability(const RegistryRoot& root, const std::wstring& application, const std::wstring& path);
+    void ReadClients();
     // extension_key.cpp
     void ReadExtensionKey();
     void ReadClassOpenWithProgids();
@@ -70,6 +83,7 @@ private:
     std::wstring FileExtsPath() const;  // with its hive
 
     const RegistryRoots& roots_;
+    bool protocol_ = false;
     ClassesView view_;
     Resolution result_;
     std::vector<CommandProgram> programs_;  // one per verb, in the same order

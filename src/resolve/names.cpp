@@ -32,12 +32,15 @@ constexpr LayerNames kLayerNames[] = {
     {Layer::AllFilesystemObjects, L"所有文件系统对象", L"all-filesystem-objects"},
     {Layer::Applications, L"应用程序 (Applications)", L"applications"},
     {Layer::Unknown, L"未知类型 (Unknown)", L"unknown"},
+    {Layer::ProtocolKey, L"链接协议键", L"protocol-key"},
+    {Layer::Capabilities, L"程序功能 (Capabilities)", L"capabilities"},
+    {Layer::Clients, L"客户端 (Clients)", L"clients"},
 };
 
 constexpr bool EveryLayerHasItsRow() {
     for (std::size_t row = 0; row < std::size(kLayerNames); ++row)
         if (static_cast<std::size_t>(kLayerNames[row].layer) != row) return false;
-    return std::size(kLayerNames) == static_cast<std::size_t>(Layer::Unknown) + 1;
+    return std::size(kLayerNames) == static_cast<std::size_t>(Layer::Clients) + 1;
 }
 static_assert(EveryLayerHasItsRow(), "kLayerNames holds one row per Layer, in the enumeration's order");
 
@@ -84,6 +87,10 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"open-with-program-missing";
         case ProblemKind::CurVerChainTooLong:
             return L"curver-chain-too-long";
+        case ProblemKind::NotUrlProtocol:
+            return L"not-url-protocol";
+        case ProblemKind::CapabilityProgIdMissing:
+            return L"capability-progid-missing";
     }
     return L"unknown";
 }
@@ -96,6 +103,7 @@ Severity SeverityOf(ProblemKind kind) {
         case ProblemKind::UnquotedFileArgument:
         case ProblemKind::OpenWithProgramMissing:
         case ProblemKind::CurVerChainTooLong:
+        case ProblemKind::CapabilityProgIdMissing:
             return Severity::Warning;
         default:
             return Severity::Error;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "resolve/protocol.h"
 #include "resolve/resolution.h"
 #include "resolve/texts.h"
 
@@ -40,6 +41,20 @@ PlatformAnswer AskPlatform(const std::wstring& extension) {
     answer.executable = Ask(flags | ASSOCF_REMAPRUNDLL, ASSOCSTR_EXECUTABLE, dotted);
     answer.friendlyAppName = Ask(flags, ASSOCSTR_FRIENDLYAPPNAME, dotted);
     answer.friendlyDocName = Ask(flags, ASSOCSTR_FRIENDLYDOCNAME, dotted);
+    return answer;
+}
+
+// ASSOCF_IS_PROTOCOL (Windows 8 and later) has the platform apply the
+// user's choice for the scheme, as it does for a link it opens.
+PlatformAnswer AskPlatformAboutProtocol(const std::wstring& scheme) {
+    const ASSOCF flags = ASSOCF_NOTRUNCATE | ASSOCF_INIT_IGNOREUNKNOWN | ASSOCF_IS_PROTOCOL;
+    PlatformAnswer answer;
+    if (scheme.empty()) return answer;
+    answer.progId = Ask(flags, ASSOCSTR_PROGID, scheme);
+    answer.command = Ask(flags, ASSOCSTR_COMMAND, scheme);
+    answer.executable = Ask(flags | ASSOCF_REMAPRUNDLL, ASSOCSTR_EXECUTABLE, scheme);
+    answer.friendlyAppName = Ask(flags, ASSOCSTR_FRIENDLYAPPNAME, scheme);
+    answer.friendlyDocName = Ask(flags, ASSOCSTR_FRIENDLYDOCNAME, scheme);
     return answer;
 }
 

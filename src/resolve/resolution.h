@@ -41,6 +41,10 @@ enum class Layer {
     AllFilesystemObjects,
     Applications,  // Applications\<exe>
     Unknown,       // HKEY_CLASSES_ROOT\Unknown: the type of a file whose type has no registered ProgID
+    // Links (URL schemes) only:
+    ProtocolKey,   // the scheme's own key, HKEY_CLASSES_ROOT\<scheme>, with its URL Protocol value
+    Capabilities,  // a program's Capabilities\URLAssociations, found through RegisteredApplications
+    Clients,       // Software\Clients\StartMenuInternet (browsers) and Software\Clients\Mail
 };
 
 // The layer's name as the user reads it, in Chinese, e.g. "用户选择".
@@ -108,6 +112,8 @@ enum class ProblemKind {
     UnquotedFileArgument,       // an unquoted %1: a file name with spaces reaches the program in pieces
     OpenWithProgramMissing,     // an OpenWithProgids entry whose ProgID's program does not exist
     CurVerChainTooLong,         // more CurVer hops than are followed, none of them back to one already passed
+    NotUrlProtocol,             // a scheme's key without the URL Protocol value: links to it launch nothing
+    CapabilityProgIdMissing,    // a program's URLAssociations names a ProgID that does not exist
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
@@ -144,10 +150,12 @@ struct PlatformAnswer {
 
 struct Resolution {
     std::wstring extension;  // with its full stop; "." stands for files without an extension
+    std::wstring protocol;   // a link's scheme without its colon ("mailto"); then extension is empty
     std::vector<Step> steps;
 
     // The extension key's default value in the key the merged view shows:
-    // the current user's where it exists, else the local machine's.
+    // the current user's where it exists, else the local machine's. For a
+    // link: the ProgID its per-user choice names, as stored.
     std::wstring className;
 
     // The winner: the ProgID that opens the file, where it came from, and

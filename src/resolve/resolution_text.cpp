@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "resolve/protocol.h"
 #include "win32/text.h"
 
 namespace resolve {
@@ -23,7 +24,8 @@ void AppendPlatformLine(std::wstring& text, const wchar_t* name, const std::wstr
 }  // namespace
 
 std::wstring WinnerSentence(const Resolution& resolution) {
-    const std::wstring opening = L"双击 " + resolution.extension + L" 文件时";
+    const std::wstring opening = resolution.protocol.empty() ? L"双击 " + resolution.extension + L" 文件时"
+                                                             : L"打开 " + SubjectName(resolution) + L" 链接时";
     if (!resolution.hasWinner) return opening + L"：没有找到打开它的程序。";
     const std::wstring source = L"（来自 " + LayerName(resolution.progIdSource) + L"）";
     if (resolution.isShortcut && resolution.command.empty())

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "resolve/protocol.h"
+
 #include "resolve/file_presence.h"
 #include "win32/text.h"
 #include "win32/unique_handle.h"
@@ -201,6 +203,7 @@ std::wstring DescribeValue(const RegistryValue& value) {
 std::wstring Quoted(const std::wstring& text) { return L"“" + text + L"”"; }
 
 std::wstring WithFullStop(const std::wstring& extension) {
+    if (IsProtocolName(extension)) return extension;
     return !extension.empty() && extension.front() == L'.' ? extension : L"." + extension;
 }
 

@@ -35,7 +35,8 @@ std::wstring DescribeValue(const RegistryValue& value);
 // A name or a path as the engine's sentences quote it: “name”.
 std::wstring Quoted(const std::wstring& text);
 
-// "txt" as ".txt"; ".txt" and "." as they are.
+// "txt" as ".txt"; ".txt", "." and a scheme with its colon ("mailto:") as
+// they are.
 std::wstring WithFullStop(const std::wstring& extension);
 
 // The longest text the chain shows of one value.

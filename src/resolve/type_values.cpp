@@ -5,7 +5,11 @@
 #include "resolve/texts.h"
 
 namespace resolve::detail {
-Layer Explainer::WinnerLayer() const { return result_.progIdSource == Layer::Unknown ? Layer::Unknown : Layer::ProgId; }
+Layer Explainer::WinnerLayer() const {
+    if (result_.progIdSource == Layer::Unknown || result_.progIdSource == Layer::ProtocolKey)
+        return result_.progIdSource;
+    return Layer::ProgId;
+}
 
 void Explainer::ReadTypeValues() {
     if (result_.hasWinner) {

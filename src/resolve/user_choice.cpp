@@ -6,10 +6,17 @@
 namespace resolve::detail {
 namespace {
 constexpr wchar_t kFileExts[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
+constexpr wchar_t kUrlAssociations[] = L"Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\";
 
 }  // namespace
 
-std::wstring Explainer::FileExtsPath() const { return roots_.currentUser.name + L"\\" + kFileExts + result_.extension; }
+std::wstring Explainer::ChoicesPath() const {
+    return protocol_ ? kUrlAssociations + result_.protocol : kFileExts + result_.extension;
+}
+
+std::wstring Explainer::SubjectText() const { return protocol_ ? result_.protocol + L":" : result_.extension; }
+
+std::wstring Explainer::FileExtsPath() const { return roots_.currentUser.name + L"\\" + ChoicesPath(); }
 
 void Explainer::ReadUserChoices() {
     const bool decided = ReadChoice(Layer::UserChoiceLatest, L"UserChoiceLatest", false);
@@ -19,7 +26,7 @@ void Explainer::ReadUserChoices() {
 // One choice key; returns whether it decides the ProgID.
 bool Explainer::ReadChoice(Layer layer, const wchar_t* keyName, bool decided) {
     const std::wstring path = FileExtsPath() + L"\\" + keyName;
-    const RegistryKey key = RegistryKey::Open(roots_.currentUser.key, kFileExts + result_.extension + L"\\" + keyName);
+    const RegistryKey key = RegistryKey::Open(roots_.currentUser.key, ChoicesPath() + L"\\" + keyName);
     if (!key) {
         AddStep(layer, path, L"ProgId", L"", false, L"此键不存在：这一层没有用户选择。");
         return false;
@@ -46,7 +53,8 @@ bool Explainer::ReadChoice(Layer layer, const wchar_t* keyName, bool decided) {
     } else if (decided) {
         why = L"UserChoiceLatest 已经决定了，这个较旧的选择不起作用。";
     } else {
-        why = L"用户为 " + result_.extension + L" 选择了 " + Quoted(progId) + L"，它优先于扩展名键的默认值。";
+        why = L"用户为 " + SubjectText() + L" 选择了 " + Quoted(progId) +
+              (protocol_ ? L"，它优先于链接协议键自己的命令。" : L"，它优先于扩展名键的默认值。");
     }
     const bool applies = !decided && registered && hash.exists && value.IsText();
     AddStep(layer, path, L"ProgId", DescribeValue(value), applies, std::move(why));

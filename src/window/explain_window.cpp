@@ -70,7 +70,7 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
     dpi_ = win32::ScreenDpi();
     font_ = win32::CreateUserInterfaceFont();
 
-    const std::wstring caption = text::ExplainCaption(resolution_.extension);
+    const std::wstring caption = text::ExplainCaption(extension());
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, caption.c_str(), kWindowStyle, InitialPlace(owner), owner, nullptr,
                    instance) ||
         !CreateControls())
@@ -248,7 +248,7 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
     }
     auto window = std::make_unique<ExplainWindow>();
     const std::wstring withStop = resolve::WithFullStop(extension);
-    if (!window->Create(instance, owner, resolve::Explain(withStop, roots), resolve::AskPlatform(withStop)))
+    if (!window->Create(instance, owner, resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop)))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();

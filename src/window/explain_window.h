@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resolve/protocol.h"
 #include "resolve/resolution.h"
 #include "win32/controls.h"
 #include "win32/unique_handle.h"
@@ -26,7 +27,8 @@ public:
     // Creates and shows the window, owned by the owner window, for one resolution.
     bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform);
 
-    const std::wstring& extension() const { return resolution_.extension; }
+    // ".txt", or "mailto:" for a link.
+    std::wstring extension() const { return resolve::SubjectName(resolution_); }
     // Restores the window if minimised and activates it.
     void BringForward();
 
@@ -64,7 +66,8 @@ private:
     resolve::PlatformAnswer platform_;
 };
 
-// The open 解析 windows of one owner, one per extension. Windows the user
+// The open 解析 windows of one owner, one per extension or link scheme
+// ("mailto:"). Windows the user
 // closed are forgotten the next time one is opened.
 class ExplainWindows {
 public:

@@ -34,6 +34,8 @@ HMENU CreateMenuBar() {
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(popup, MF_STRING, control_id::kFindCommand, text::kFindCommand);
     AppendMenuW(popup, MF_STRING, control_id::kExportCommand, text::kExportCommand);
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING, control_id::kProtocolsCommand, text::kProtocolsCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -183,6 +185,9 @@ void MainWindow::OnCommand(int id) {
         case control_id::kExportCommand:
             OnExportCommand();
             break;
+        case control_id::kProtocolsCommand:
+            OnProtocolsCommand();
+            break;
     }
 }
 
@@ -260,6 +265,7 @@ void MainWindow::ShowRowDetails(int row) {
 
 bool MainWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
+    if (protocolsWindow_ && protocolsWindow_->PreTranslate(message)) return true;
     // Esc in the window stops a running export.
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && exportJob_.IsRunning() &&
         (message.hwnd == hwnd() || IsChild(hwnd(), message.hwnd))) {
@@ -278,6 +284,17 @@ bool MainWindow::PreTranslate(MSG& message) {
 void MainWindow::OnRowOpened(int position) {
     if (scanning_) return;
     if (const FileListRows::Row* row = fileList_.RowAt(position)) OpenExplainWindow(L"." + row->extension);
+}
+
+// 菜单 › 链接协议…: the window of every scheme, opened again if it was closed.
+void MainWindow::OnProtocolsCommand() {
+    fileList_.HideTips();
+    if (protocolsWindow_ && protocolsWindow_->hwnd()) {
+        protocolsWindow_->BringForward();
+        return;
+    }
+    protocolsWindow_ = std::make_unique<ProtocolsWindow>();
+    if (!protocolsWindow_->Create(factory_.instance, hwnd(), roots_)) protocolsWindow_.reset();
 }
 
 void MainWindow::OpenExplainWindow(const std::wstring& extension) {

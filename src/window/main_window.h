@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "window/explain_window.h"
 #include "window/export_job.h"
 #include "window/file_list_pane.h"
+#include "window/protocols_window.h"
 #include "window/icon_images.h"
 #include "window/scan_repaint_cadence.h"
 #include "window/status_area.h"
@@ -55,6 +57,10 @@ public:
     // points them at keys of its own.
     void SetRegistryRoots(const resolve::RegistryRoots& roots) { roots_ = roots; }
     const ExplainWindows& explainWindows() const { return explainWindows_; }
+    // The 链接协议 window, while it is open; null otherwise.
+    const ProtocolsWindow* protocolsWindow() const {
+        return protocolsWindow_ && protocolsWindow_->hwnd() ? protocolsWindow_.get() : nullptr;
+    }
 
     // Writes every registered extension to the file, as JSON or, for a name
     // ending in .csv, as CSV; what 导出… does once the user named the file.
@@ -119,6 +125,7 @@ private:
     bool OnContextMenu(int position, POINT screen) override;
     void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand);
     void OpenExplainWindow(const std::wstring& extension);
+    void OnProtocolsCommand();
     void ShowTypeDetails();
 
     ChildFactory factory_;
@@ -157,6 +164,7 @@ private:
     } waiting_;
     resolve::RegistryRoots roots_ = resolve::MachineRoots();
     ExplainWindows explainWindows_;
+    std::unique_ptr<ProtocolsWindow> protocolsWindow_;
 };
 
 }  // namespace ui

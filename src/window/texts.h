@@ -63,6 +63,12 @@ inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制打开命令";
 
 // The 解析 window.
 inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }
+
+// 菜单 › 链接协议…: the window of every link scheme.
+inline constexpr wchar_t kProtocolsCommand[] = L"链接协议…";
+inline constexpr wchar_t kProtocolsCaption[] = L"链接协议";
+inline constexpr const wchar_t* kProtocolColumns[] = {L"协议", L"打开程序", L"来源", L"问题", L"命令"};
+inline constexpr wchar_t kNoProgram[] = L"（无）";
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
 // The chain's columns and headings are those of the chain as text.
 using resolve::kChainColumns;

@@ -16,6 +16,11 @@ protected:
         fixture_.AddMachineType(L".brvimg", L"Brv.Image", L"图像", L"open", L"notepad.exe %1");
         fixture_.AddMachineType(L".brvimg2", L"Brv.Image2", L"图像二", L"open", L"notepad.exe %1");
         fixture_.SetUserChoice(L".brvimg", L"Brv.Image2", true);
+        // Links: a scheme's own key opens it where the user chose nothing.
+        for (const wchar_t* scheme : {L"brvlink", L"http"}) {
+            fixture_.SetMachineClass(scheme, L"URL Protocol", L"");
+            fixture_.SetMachineClass(std::wstring(scheme) + L"\\shell\\open\\command", L"", L"notepad.exe \"%1\"");
+        }
     }
     CliRun Compare(const std::string& xml) {
         file_.Write(xml);
@@ -25,7 +30,7 @@ protected:
     TempFile file_{L"defaults.xml"};
 };
 
-TEST_F(CompareDefaultsTest, ListsWhatMatchesWhatDiffersAndWhatIsNotCompared) {
+TEST_F(CompareDefaultsTest, ListsWhatMatchesAndWhatDiffersForExtensionsAndLinks) {
     const CliRun run =
         Compare(exports::ToUtf8(LR"(<?xml version="1.0" encoding="UTF-8"?>
 <DefaultAssociations>
@@ -34,11 +39,14 @@ TEST_F(CompareDefaultsTest, ListsWhatMatchesWhatDiffersAndWhatIsNotCompared) {
   <Association Identifier=".brvimg" ProgId="Brv.Image" ApplicationName="Viewer" />
   <Association Identifier=".brvnone" ProgId="Brv.None" ApplicationName="Nothing" />
   <Association Identifier="http" ProgId="MSEdgeHTM" ApplicationName="Microsoft Edge" />
+  <Association Identifier="BRVLINK" ProgId="brvlink" ApplicationName="Link" />
+  <Association Identifier="brvnolink" ProgId="Brv.NoLink" ApplicationName="Nothing" />
 </DefaultAssociations>
 )"));
     EXPECT_EQ(run.exitCode, cli::kExitFound) << exports::ToUtf8(run.err);
     const std::wstring userChoice = resolve::LayerName(resolve::Layer::UserChoice);
     const std::wstring extensionKey = resolve::LayerName(resolve::Layer::ExtensionKey);
+    const std::wstring protocolKey = resolve::LayerName(resolve::Layer::ProtocolKey);
     EXPECT_EQ(run.out,
               L"一致 .brvtxt：brv.text（第 3 行）\n"
               L"不一致 .brvöß文：应为 Brv.Other，实际为 Brv.Öffnen文（来自 " +
@@ -48,8 +56,12 @@ TEST_F(CompareDefaultsTest, ListsWhatMatchesWhatDiffersAndWhatIsNotCompared) {
                   userChoice +
                   L"）（第 5 行）\n"
                   L"不一致 .brvnone：应为 Brv.None，实际没有程序打开它（第 6 行）\n"
-                  L"未比较 http：只比较扩展名，不比较协议（第 7 行）\n"
-                  L"共 3 处不一致。\n");
+                  L"不一致 http：应为 MSEdgeHTM，实际为 http（来自 " +
+                  protocolKey +
+                  L"）（第 7 行）\n"
+                  L"一致 BRVLINK：brvlink（第 8 行）\n"
+                  L"不一致 brvnolink：应为 Brv.NoLink，实际没有程序打开它（第 9 行）\n"
+                  L"共 5 处不一致。\n");
 }
 
 TEST_F(CompareDefaultsTest, AFileThatMatchesExitsZero) {

@@ -88,14 +88,14 @@ TEST_F(MainWindowTest, OpensWithItsCaptionBorderAndPlace) {
     EXPECT_NE(GetMenuState(GetSystemMenu(fixture.hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
-TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparator) {
+TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorThenTheLinks) {
     HMENU bar = GetMenu(fixture.hwnd());
     ASSERT_EQ(GetMenuItemCount(bar), 1);
     wchar_t text[64] = {};
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    ASSERT_EQ(GetMenuItemCount(menu), 6);
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
@@ -107,6 +107,11 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparator) 
     GetMenuStringW(menu, 3, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"导出…");
     EXPECT_EQ(GetMenuItemID(menu, 3), static_cast<UINT>(control_id::kExportCommand));
+    // What came after the designed commands, after a separator of its own.
+    EXPECT_EQ(GetMenuState(menu, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    GetMenuStringW(menu, 5, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"链接协议…");
+    EXPECT_EQ(GetMenuItemID(menu, 5), static_cast<UINT>(control_id::kProtocolsCommand));
 }
 
 struct Placement {

@@ -48,6 +48,7 @@ protected:
         for (const NamedType& type : kTypes) {
             fixture_.MachineClass(type.extension, L"", type.progId);
             fixture_.MachineProgId(type.progId, type.typeName, L"open", type.command);
+            fixture_.MachineClass(type.progId + L"\\shell", L"", L"open");
         }
         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, fixture_.MachineClassesPath().c_str(), 0, KEY_READ, &classes_),
                   ERROR_SUCCESS);

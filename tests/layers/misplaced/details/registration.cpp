@@ -1,3 +1,3 @@
-// details reaching beside itself, into the engine.
+// details reaching beside itself, into the exports.
 #include "details/registration.h"
-#include "resolve/resolution.h"
+#include "export/export_records.h"

@@ -1,0 +1,221 @@
+#include "window/protocols_window.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "resolve/protocol.h"
+#include "win32/clipboard.h"
+#include "win32/screen.h"
+#include "window/placement.h"
+#include "window/texts.h"
+
+namespace ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BrisvaneProtocolsWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr int kListId = 100;
+
+// Sizes at 96 dpi: the columns (scheme, program, source, problems, command) and the window.
+constexpr int kColumnWidths[] = {120, 220, 110, 220, 360};
+static_assert(std::size(kColumnWidths) == std::size(text::kProtocolColumns));
+constexpr int kInitialWidth = 860;
+constexpr int kInitialHeight = 480;
+constexpr int kOwnerOffset = 60;
+constexpr int kMargin = 8;
+
+bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+std::wstring ProgramOf(const resolve::Resolution& resolution) {
+    if (!resolution.hasWinner) return text::kNoProgram;
+    if (!resolution.executable.empty()) return resolution.executable;
+    return resolution.command.empty() ? resolution.progId : resolution.command;
+}
+
+std::wstring ProblemsOf(const resolve::Resolution& resolution) {
+    std::wstring text;
+    for (const resolve::Problem& problem : resolution.problems)
+        text += (text.empty() ? L"" : L"；") + resolve::SeverityLabel(problem.severity) + problem.text;
+    return text;
+}
+
+ProtocolsWindow::Row RowOf(const resolve::Resolution& resolution) {
+    return {resolve::SubjectName(resolution), ProgramOf(resolution),
+            resolution.hasWinner ? resolve::LayerName(resolution.progIdSource) : L"", ProblemsOf(resolution),
+            resolution.command};
+}
+
+const std::wstring& Field(const ProtocolsWindow::Row& row, int column) {
+    switch (column) {
+        case 1:
+            return row.program;
+        case 2:
+            return row.source;
+        case 3:
+            return row.problems;
+        case 4:
+            return row.command;
+        default:
+            return row.scheme;
+    }
+}
+
+bool Less(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_LESS_THAN;
+}
+
+}  // namespace
+
+ProtocolsWindow::~ProtocolsWindow() {
+    if (hwnd()) DestroyWindow(hwnd());
+}
+
+bool ProtocolsWindow::Create(HINSTANCE instance, HWND owner, const resolve::RegistryRoots& roots) {
+    WNDCLASSEXW windowClass{};
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    if (!RegisterWindowClass(instance, kClassName, windowClass)) return false;
+    instance_ = instance;
+    roots_ = &roots;
+    dpi_ = win32::ScreenDpi();
+    font_ = win32::CreateUserInterfaceFont();
+    for (const std::wstring& scheme : resolve::ListProtocols(roots))
+        rows_.push_back(RowOf(resolve::ExplainProtocol(scheme, roots)));
+
+    RECT ownerPlace{};
+    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
+    const int offset = Scaled(kOwnerOffset);
+    const RECT wanted{ownerPlace.left + offset, ownerPlace.top + offset,
+                      ownerPlace.left + offset + Scaled(kInitialWidth),
+                      ownerPlace.top + offset + Scaled(kInitialHeight)};
+    if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, text::kProtocolsCaption, kWindowStyle,
+                   FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
+        !CreateList())
+        return false;
+    sortColumn_ = -1;
+    SortBy(0);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    MoveWindow(list_.hwnd(), Scaled(kMargin), Scaled(kMargin), client.right - 2 * Scaled(kMargin),
+               client.bottom - 2 * Scaled(kMargin), TRUE);
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    SetFocus(list_.hwnd());
+    return true;
+}
+
+bool ProtocolsWindow::CreateList() {
+    HWND list =
+        CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 0, 0, 0, 0,
+                        hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance_, nullptr);
+    if (!list) return false;
+    if (font_) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    list_ = win32::ListView(list);
+    list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+    for (std::size_t column = 0; column < std::size(kColumnWidths); ++column)
+        list_.AddColumn(text::kProtocolColumns[column], Scaled(kColumnWidths[column]));
+    return true;
+}
+
+void ProtocolsWindow::FillList() {
+    SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
+    list_.DeleteAllRows();
+    for (const Row& row : rows_) {
+        const int added = list_.AddRow(row.scheme);
+        for (int column = 1; added >= 0 && column < static_cast<int>(std::size(kColumnWidths)); ++column)
+            list_.SetSubItem(added, column, Field(row, column));
+    }
+    SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_.hwnd(), nullptr, TRUE);
+}
+
+// The same column again reverses the order; ties go by the scheme.
+void ProtocolsWindow::SortBy(int column) {
+    ascending_ = column == sortColumn_ ? !ascending_ : true;
+    sortColumn_ = column;
+    const bool ascending = ascending_;
+    std::sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
+        const Row& first = ascending ? a : b;
+        const Row& second = ascending ? b : a;
+        if (Less(Field(first, column), Field(second, column))) return true;
+        if (Less(Field(second, column), Field(first, column))) return false;
+        return Less(a.scheme, b.scheme);
+    });
+    FillList();
+    list_.ShowSortArrow(column, ascending_);
+}
+
+void ProtocolsWindow::OpenRow(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+    explainWindows_.Open(instance_, hwnd(), rows_[static_cast<std::size_t>(row)].scheme, *roots_);
+}
+
+std::wstring ProtocolsWindow::RowText(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+    std::wstring text;
+    for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
+        text += (column ? L"\t" : L"") + Field(rows_[static_cast<std::size_t>(row)], column);
+    return text;
+}
+
+void ProtocolsWindow::BringForward() {
+    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+    SetForegroundWindow(hwnd());
+    SetActiveWindow(hwnd());
+}
+
+bool ProtocolsWindow::PreTranslate(MSG& message) {
+    if (explainWindows_.PreTranslate(message)) return true;
+    if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        DestroyWindow(hwnd());
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.hwnd == list_.hwnd()) {
+        if (message.wParam == VK_RETURN) {
+            OpenRow(list_.SelectedRow());
+            return true;
+        }
+        if (message.wParam == 'C' && IsKeyDown(VK_CONTROL)) {
+            if (list_.SelectedRow() >= 0) win32::CopyTextToClipboard(hwnd(), RowText(list_.SelectedRow()));
+            return true;
+        }
+    }
+    return IsDialogMessageW(hwnd(), &message) != FALSE;
+}
+
+LRESULT ProtocolsWindow::OnListNotify(const NMHDR& header) {
+    switch (header.code) {
+        case LVN_COLUMNCLICK:
+            SortBy(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+            return 0;
+        case NM_DBLCLK:
+            OpenRow(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+LRESULT ProtocolsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            MoveWindow(list_.hwnd(), Scaled(kMargin), Scaled(kMargin),
+                       std::max(0, LOWORD(lParam) - 2 * Scaled(kMargin)),
+                       std::max(0, HIWORD(lParam) - 2 * Scaled(kMargin)), TRUE);
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
+            return 0;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            if (header.hwndFrom == list_.hwnd()) return OnListNotify(header);
+            return 0;
+        }
+        default:
+            return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+// 链接协议: every link scheme of the machine (those with URL Protocol, and
+// those the user chose a program for), with what opens each, where that
+// came from, its problems and its command. A click on a header sorts; a
+// double-click or Enter opens the scheme's 解析 window; Ctrl+C copies the
+// selected row.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "resolve/resolution.h"
+#include "win32/controls.h"
+#include "win32/unique_handle.h"
+#include "win32/window_base.h"
+#include "window/explain_window.h"
+
+namespace ui {
+
+class ProtocolsWindow final : public win32::WindowBase {
+public:
+    ProtocolsWindow() = default;
+    ~ProtocolsWindow() override;
+
+    // Creates and shows the window, owned by the owner window, with every
+    // scheme under the roots resolved.
+    bool Create(HINSTANCE instance, HWND owner, const resolve::RegistryRoots& roots);
+    // Restores the window if minimised and activates it.
+    void BringForward();
+
+    // Esc closes, Enter on a row opens its 解析 window, Ctrl+C copies; the
+    // open 解析 windows get their keys first. True when handled.
+    bool PreTranslate(MSG& message);
+
+    // One row as the list shows it, tab-separated: what Ctrl+C copies.
+    std::wstring RowText(int row) const;
+    const ExplainWindows& explainWindows() const { return explainWindows_; }
+
+    // One scheme's row.
+    struct Row {
+        std::wstring scheme;  // with its colon
+        std::wstring program;
+        std::wstring source;
+        std::wstring problems;
+        std::wstring command;
+    };
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool CreateList();
+    void FillList();
+    void SortBy(int column);
+    void OpenRow(int row);
+    LRESULT OnListNotify(const NMHDR& header);
+    int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+
+    HINSTANCE instance_ = nullptr;
+    int dpi_ = 96;
+    const resolve::RegistryRoots* roots_ = nullptr;
+    win32::UniqueFont font_;
+    win32::ListView list_;
+    std::vector<Row> rows_;
+    int sortColumn_ = -1;
+    bool ascending_ = true;
+    ExplainWindows explainWindows_;
+};
+
+}  // namespace ui
