@@ -25,7 +25,9 @@ std::wstring WinnerSentence(const resolve::Resolution& resolution) {
 }
 
 std::wstring ChainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    std::wstring text = L"解析 " + resolution.extension + L"\n" + WinnerSentence(resolution) + L"\n\n解析链：\n";
+    std::wstring text = L"解析 " + resolution.extension + L"\n" + WinnerSentence(resolution) + L"\n";
+    if (!resolution.application.empty()) text += L"打开程序：" + resolution.application + L"\n";
+    text += L"\n解析链：\n";
     for (const resolve::Step& step : resolution.steps) {
         text += std::wstring(step.applies ? L"  [适用]   " : L"  [不适用] ") + resolve::LayerName(step.layer) + L"  " +
                 step.key + L"  " + (step.valueName.empty() ? L"(默认)" : step.valueName) + L" = " + step.data + L"\n";
@@ -114,6 +116,7 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                       {"defaultVerb", ToUtf8(resolution.defaultVerb)},
                       {"command", ToUtf8(resolution.command)},
                       {"executable", ToUtf8(resolution.executable)},
+                      {"application", ToUtf8(resolution.application)},
                       {"isShortcut", resolution.isShortcut}}},
                     {"class", ToUtf8(resolution.className)},
                     {"neverShowExtension", resolution.neverShowExtension},

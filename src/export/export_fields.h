@@ -54,6 +54,7 @@ inline constexpr TextField<EffectiveHandler> kEffectiveFields[] = {
     {"source", &EffectiveHandler::source, DiffRole::Compared},
     {"command", &EffectiveHandler::command, DiffRole::Compared},
     {"executable", &EffectiveHandler::executable, DiffRole::Compared},
+    {"application", &EffectiveHandler::application, DiffRole::Compared},
 };
 
 // Each element of "verbs", in this order in its CSV line too.

@@ -25,6 +25,7 @@ struct EffectiveHandler {
     std::wstring source;  // resolve::LayerId of the layer, empty without a winner
     std::wstring command;
     std::wstring executable;
+    std::wstring application;  // the program's name as Windows shows it; added in minor version 1
 };
 
 // Something wrong with the registration. Its kind and subject say what it

@@ -19,7 +19,8 @@ enum : int {
     kFindNextCommand = 1012,  // F3: the next match of the last search
     kExplainCommand = 1101,   // the file list's context menu: 解析…
     kCopyExtensionCommand,    // 复制扩展名
-    kCopyOpenCommandCommand,  // 复制打开命令
+    kCopyOpenCommandCommand,  // 复制实际打开命令: the command that really runs
+    kCopyPaneCommandCommand,  // the details pane's command, where it is another
     kFileFrame = 100,         // the file-list pane's frame
     kFileList,                // the extension list
     kDetailsFrame,            // the details pane's frame
@@ -40,10 +41,11 @@ enum : int {
     kVerbList,         // the verbs with their command lines
     kStatusBar,
     kProgressBar,
-    kHiddenFrame,   // the frame outside the client area holding the icon boxes below
-    kSmallIcon,     // the small icon the details show, out of sight
-    kLargeIconBox,  // where a large icon is drawn on its way to an image list or the large icon
-    kSmallIconBox,  // where a small icon is drawn on its way to an image list or the small icon
+    kHiddenFrame,    // the frame outside the client area holding the icon boxes below
+    kSmallIcon,      // the small icon the details show, out of sight
+    kLargeIconBox,   // where a large icon is drawn on its way to an image list or the large icon
+    kSmallIconBox,   // where a small icon is drawn on its way to an image list or the small icon
+    kActualRunLine,  // the details pane's line saying what a double-click really runs
 };
 }  // namespace control_id
 #endif

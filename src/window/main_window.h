@@ -19,6 +19,7 @@
 #include "window/export_job.h"
 #include "window/file_list_pane.h"
 #include "window/icon_images.h"
+#include "window/opener_fill.h"
 #include "window/scan_repaint_cadence.h"
 #include "window/status_area.h"
 
@@ -47,6 +48,11 @@ public:
 
     // Shows a row's details as a click on it does. For tests and the benchmark.
     void ShowRowDetails(int row);
+    // Whether the columns of what opens each type are filled for the last
+    // scan's rows; with the fill switched off, never. For tests and the benchmark.
+    bool OpenersFilled() const { return fileList_.AreOpenersFilled(); }
+    // The benchmark's scan without the added columns' fill, for comparison.
+    void SetOpenerFill(bool on) { fillOpeners_ = on; }
 
     // Keys that the 解析 windows and the file list take before anything else
     // sees them. The program's pump offers every message here first.
@@ -112,12 +118,21 @@ private:
     void OnFindMessage(LPARAM message);
     void FindAndShow(const win32::FindDialog::Request& request);
 
+    // The columns of what opens each type (main_window_openers.cpp).
+    void StartOpenerFill();
+    void OnOpenersFound();
+    void OnOpenerFillDone(WPARAM generation);
+    void OnSortWaiting() override;
+    FileListRows::Opener ShownOpener() const;
+    LRESULT OnStaticColour(HDC dc, HWND control, WPARAM wParam, LPARAM lParam);
+
     // Type details.
     void OnRowChosen(int position) override;
     // 解析 and the row's context menu.
     void OnRowOpened(int position) override;
     bool OnContextMenu(int position, POINT screen) override;
-    void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand);
+    void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand,
+                       const std::wstring& paneCommand);
     void OpenExplainWindow(const std::wstring& extension);
     void ShowTypeDetails();
 
@@ -135,6 +150,10 @@ private:
     DetailsPane details_;
     StatusArea status_;
     IconImages images_;
+
+    OpenerFill openerFill_;
+    bool fillOpeners_ = true;
+    bool sortWaiting_ = false;  // the status area says a sort waits for the fill
 
     ExportJob exportJob_;
     std::wstring exportFolder_;  // where the save dialog opens: Documents, then the last export's folder

@@ -30,6 +30,10 @@ void MainWindow::OnScanCommand() {
 // otherwise be met again, and the details shown may belong to a type that
 // is gone.
 bool MainWindow::ScanStarted() {
+    // The last scan's rows go: so does what was being found out about them.
+    openerFill_.Stop();
+    if (sortWaiting_) status_.ClearNotice();
+    sortWaiting_ = false;
     fileList_.Clear();
     details_.Clear();
     images_.Clear();
@@ -59,7 +63,7 @@ bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
         images_.Store(imageKey, found.smallIcon, found.largeIcon, smallPicture.get(), largePicture.get());
     }
     const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
-    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable};
+    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable, {}};
     fileList_.AddRowLater(shownRow_);
     waiting_.count = found.count;
     waiting_.running = true;
@@ -98,6 +102,7 @@ void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
     status_.SetProgress(0);
     EnableScanCommand(true);
     SetBusyPointer(false);
+    StartOpenerFill();
 }
 
 void MainWindow::SetBusyPointer(bool busy) {

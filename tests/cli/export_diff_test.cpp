@@ -119,7 +119,7 @@ TEST(ExportCsvTest, FieldsWithCommasQuotesAndLineBreaksReadBackTheSame) {
     nasty.className = L" leading and trailing ";
     nasty.defaultIcon = L"C:\\a,b\\icon.dll,-3";
     nasty.verbs = {{L"open", L"打开", L"\"C:\\x.exe\" \"%1\"", L"progid"}, {L"print", L"Drück", L"p.exe,\r\n", L"*"}};
-    nasty.effective = {L"Brv.Nasty", L"extension-key", L"\"C:\\x.exe\" \"%1\"", L"C:\\x.exe"};
+    nasty.effective = {L"Brv.Nasty", L"extension-key", L"\"C:\\x.exe\" \"%1\"", L"C:\\x.exe", L"x.exe"};
     nasty.problems = {{L"program-missing", L"error", L"C:\\x.exe", L"第一个问题"},
                       {L"icon-file-missing", L"warning", L"C:\\a,b\\icon.dll", L"a \"quoted\" second, with a comma"}};
     exports::ExportRecord plain;

@@ -1,0 +1,66 @@
+// The window's side of the columns that say what opens each type: the
+// worker resolves the rows after the scan, the window puts its answers in.
+#include "window/main_window.h"
+#include "window/texts.h"
+
+namespace ui {
+
+// Once a scan has ended, every row it listed, in the order shown, so that
+// the rows the user sees first fill first.
+void MainWindow::StartOpenerFill() {
+    if (!fillOpeners_) return;
+    std::vector<OpenerFill::Request> requests;
+    const int count = fileList_.RowCount();
+    requests.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int position = 0; position < count; ++position) {
+        const FileListRows::Row* row = fileList_.RowAt(position);
+        // A name with a NUL inside names another key: nothing of it is resolved.
+        if (row && row->readable) requests.push_back({fileList_.RowIdAt(position), L"." + row->extension});
+    }
+    if (!openerFill_.Start(hwnd(), roots_, std::move(requests), images_.small.ImageSize())) fileList_.OpenersFilled();
+}
+
+void MainWindow::OnOpenersFound() {
+    std::vector<OpenerFill::Result> results = openerFill_.TakeResults();
+    if (results.empty()) return;
+    for (OpenerFill::Result& result : results) {
+        if (!result.programKey.empty()) {
+            if (result.icon) images_.small.AddIcon(result.programKey, result.icon.get());
+            result.opener.image = images_.small.IndexOf(result.programKey).value_or(I_IMAGENONE);
+        }
+        fileList_.SetOpener(result.id, std::move(result.opener));
+    }
+    fileList_.RedrawOpeners();
+}
+
+void MainWindow::OnOpenerFillDone(WPARAM generation) {
+    if (generation != openerFill_.Generation() || !openerFill_.IsRunning()) return;
+    openerFill_.Finish();
+    OnOpenersFound();
+    fileList_.OpenersFilled();
+    if (sortWaiting_) {
+        sortWaiting_ = false;
+        status_.ClearNotice();
+    }
+}
+
+// The column is sorted once it is whole; meanwhile the status area says why it is not yet.
+void MainWindow::OnSortWaiting() {
+    sortWaiting_ = true;
+    status_.ShowNotice(text::kSortWaitsText);
+}
+
+// The shown row's opener: the list's, once filled, else resolved here.
+FileListRows::Opener MainWindow::ShownOpener() const {
+    if (shownRow_.opener.filled) return shownRow_.opener;
+    return OpenerOf(resolve::Explain(L"." + shownRow_.extension, roots_));
+}
+
+// The line that says the registration is not what runs is one the user cannot miss.
+LRESULT MainWindow::OnStaticColour(HDC dc, HWND control, WPARAM wParam, LPARAM lParam) {
+    const LRESULT brush = DefaultHandling(WM_CTLCOLORSTATIC, wParam, lParam);
+    if (control == details_.actualRunLine()) SetTextColor(dc, RGB(192, 0, 0));
+    return brush;
+}
+
+}  // namespace ui
