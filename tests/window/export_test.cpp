@@ -260,7 +260,8 @@ TEST_F(LongExportTest, TheWindowAnswersWhileItRunsAndShowsHowFarItGot) {
     // until it has its answer, or joining it would wait out the timeout.
     while (!pingerDone) pump();
     pinger.join();
-    std::printf("%d questions answered while exporting, %zu status texts\n", answeredWhileExporting.load(), texts.size());
+    std::printf("%d questions answered while exporting, %zu status texts\n", answeredWhileExporting.load(),
+                texts.size());
     EXPECT_EQ(window_.StatusPanel(2), L"已导出 " + std::to_wstring(kExtensions + 3) + L" 个文件类型到 " + path);
     // A window that waited for the export would answer only once it ended.
     EXPECT_GT(answeredWhileExporting.load(), 10) << "the window did not answer while the export ran";
