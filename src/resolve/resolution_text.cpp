@@ -50,6 +50,10 @@ Layer AnswerLayer(const Resolution& resolution) {
                 break;
         }
     }
+    // The extension key named a ProgID whose CurVer moved on to another: that hop decided.
+    if (resolution.progIdSource == Layer::ExtensionKey)
+        for (const Step& step : resolution.steps)
+            if (step.layer == Layer::CurVer && step.applies) return Layer::CurVer;
     return resolution.progIdSource;
 }
 

@@ -11,8 +11,9 @@ namespace resolve {
 std::wstring WinnerSentence(const Resolution& resolution);
 
 // The layer a double-click's program comes from: that of the default verb
-// where a later layer of the association array gives it, else the layer
-// the ProgID came from.
+// where a later layer of the association array gives it, CurVer where the
+// extension key's ProgID hopped to its current version, else the layer the
+// ProgID came from.
 Layer AnswerLayer(const Resolution& resolution);
 
 // "(默认)" for a key's default value, the name itself otherwise.

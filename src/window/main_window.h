@@ -51,8 +51,9 @@ public:
     // Whether the columns of what opens each type are filled for the last
     // scan's rows; with the fill switched off, never. For tests and the benchmark.
     bool OpenersFilled() const { return fileList_.AreOpenersFilled(); }
-    // The benchmark's scan without the added columns' fill, for comparison.
-    void SetOpenerFill(bool on) { fillOpeners_ = on; }
+    // Off, a scan leaves the added columns empty, as the benchmark compares;
+    // on again, the rows of the last scan are filled. For tests and the benchmark.
+    void SetOpenerFill(bool on);
 
     // Keys that the 解析 windows and the file list take before anything else
     // sees them. The program's pump offers every message here first.

@@ -20,6 +20,12 @@ void MainWindow::StartOpenerFill() {
     if (!openerFill_.Start(hwnd(), roots_, std::move(requests), images_.small.ImageSize())) fileList_.OpenersFilled();
 }
 
+void MainWindow::SetOpenerFill(bool on) {
+    fillOpeners_ = on;
+    if (on && !scanning_ && !openerFill_.IsRunning() && !fileList_.AreOpenersFilled() && fileList_.RowCount() > 0)
+        StartOpenerFill();
+}
+
 void MainWindow::OnOpenersFound() {
     std::vector<OpenerFill::Result> results = openerFill_.TakeResults();
     if (results.empty()) return;
