@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -95,44 +96,50 @@ void MeasureOpenerFill(int extensions) {
     const resolve::RegistryRoots roots{{user, L"HKEY_CURRENT_USER"}, {machine, L"HKEY_LOCAL_MACHINE"}};
 
     const double bareBeforeMs = TimeMs([] { BareScanLoop(); });
-    double withoutMs = 0, withMs = 0, fillMs = 0;
+    // Without and with, twice each in turn, so that the machine's drift
+    // weighs on both alike; the quicker of each pair counts.
+    double withoutMs = 1e300, withMs = 1e300, fillMs = 0;
     Unanswered unanswered;
-    bool filled = false;
-    {
-        WindowFixture window;
-        window.window().SetRegistryRoots(roots);
-        window.window().SetOpenerFill(false);
-        Mark("scan-without-columns");
-        withoutMs = TimeMs([&] { window.ChooseScan(); });
-        Mark("end");
-    }
-    {
+    bool filled = true;
+    for (int round = 0; round < 2; ++round) {
+        {
+            WindowFixture window;
+            window.window().SetRegistryRoots(roots);
+            window.window().SetOpenerFill(false);
+            Mark("scan-without-columns");
+            withoutMs = std::min(withoutMs, TimeMs([&] { window.ChooseScan(); }));
+            Mark("end");
+        }
         WindowFixture window;
         window.window().SetRegistryRoots(roots);
         Mark("scan-with-columns");
-        withMs = TimeMs([&] { window.ChooseScan(); });
+        withMs = std::min(withMs, TimeMs([&] { window.ChooseScan(); }));
         Mark("fill");
         Pinger pinger(window.hwnd());
-        fillMs = TimeMs([&] {
-            while (!window.window().OpenersFilled()) {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-                WindowFixture::Pump();
-            }
-        });
-        unanswered = pinger.Stop();
+        fillMs = std::max(fillMs, TimeMs([&] {
+                              while (!window.window().OpenersFilled()) {
+                                  MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+                                  WindowFixture::Pump();
+                              }
+                          }));
+        const Unanswered figures = pinger.Stop();
         Mark("end");
-        filled = window.window().OpenersFilled();
+        if (figures.longestMs > unanswered.longestMs) unanswered.longestMs = figures.longestMs;
+        unanswered.pings += figures.pings;
+        filled = filled && window.window().OpenersFilled();
     }
     const double bareAfterMs = TimeMs([] { BareScanLoop(); });
     const double bareMs = bareBeforeMs < bareAfterMs ? bareBeforeMs : bareAfterMs;
     const double sideBySide = withMs / withoutMs;
     std::printf(
-        "scan N=%d without the added columns %.1f ms (ratio to the bare loop %.3f), with them %.1f ms (ratio %.3f); "
+        "scan N=%d (quicker of two each) without the added columns' fill %.1f ms (ratio to the bare loop %.3f), with "
+        "them %.1f ms (ratio %.3f); "
         "with over without %.3f (target <= %.1f: %s); bare %.1f ms (before %.1f, after %.1f)\n",
         extensions, withoutMs, withoutMs / bareMs, withMs, withMs / bareMs, sideBySide, kRatioNoiseTarget,
         Verdict(sideBySide <= kRatioNoiseTarget), bareMs, bareBeforeMs, bareAfterMs);
     std::printf(
-        "columns filled after the scan N=%d: %.1f ms, %.1f us/ext, %s; longest unanswered %.1f ms over %d pings "
+        "columns filled after the scan N=%d: %.1f ms (the slower of two), %.1f us/ext, %s; longest unanswered %.1f ms "
+        "over %d pings "
         "(target < %.0f ms: %s)\n",
         extensions, fillMs, fillMs * 1000.0 / extensions, filled ? "whole" : "NOT WHOLE", unanswered.longestMs,
         unanswered.pings, kUnansweredTargetMs, Verdict(unanswered.longestMs < kUnansweredTargetMs));

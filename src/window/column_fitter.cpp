@@ -8,6 +8,16 @@ void ColumnFitter::Reset() {
     for (Column& column : columns_) column.widest = -1;
 }
 
+int ColumnFitter::Padding(int column) const {
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return -1;
+    return columns_[static_cast<std::size_t>(column)].padding;
+}
+
+void ColumnFitter::UsePadding(int column, int padding) {
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return;
+    columns_[static_cast<std::size_t>(column)].padding = padding;
+}
+
 void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries, int firstColumn) {
     // Every message to the list costs a round trip under Wine, so what cannot
     // change while rows are being added (its columns, its font) is asked once.

@@ -175,7 +175,22 @@ void FileListPane::SetOpener(int id, FileListRows::Opener opener) {
     const std::wstring problems = ProblemsText(opener);
     std::vector<std::wstring> entries{opener.application, opener.source, problems};
     if (!rows_.SetOpener(id, std::move(opener)) || list_.RowCount() == 0) return;
+    LearnAddedPaddings();
     fitter_.FitAfterAdding(list_, entries, kColumns);
+}
+
+// The added columns are first fitted when every row is in: learning their
+// padding by an autosize, as the designed ones do on the scan's first row,
+// would measure every row, long enough to leave the window unanswered. They
+// are text cells as the type name is, the program's with its icon before.
+void FileListPane::LearnAddedPaddings() {
+    const int text = fitter_.Padding(1);
+    if (text < 0 || fitter_.Padding(kColumns) >= 0) return;
+    int iconWidth = 0, iconHeight = 0;
+    if (const HIMAGELIST icons = ListView_GetImageList(list_.hwnd(), LVSIL_SMALL))
+        ImageList_GetIconSize(icons, &iconWidth, &iconHeight);
+    fitter_.UsePadding(kColumns, text + iconWidth + kIconGap);
+    for (int column = kColumns + 1; column < kAllColumns; ++column) fitter_.UsePadding(column, text);
 }
 
 void FileListPane::RedrawOpeners() { list_.Redraw(); }

@@ -118,6 +118,8 @@ private:
     void Sort();
     std::optional<FileListRows::Order> Order() const;
     void OnDisplayInfo(NMLVDISPINFOW& request) const;
+    void LearnAddedPaddings();
+    static constexpr int kIconGap = 2;  // between a cell's icon and its text
     // The problems column's text: the number, or nothing for none.
     static std::wstring ProblemsText(const FileListRows::Opener& opener);
     // The key watch and the invitation's tooltip, on the list's one subclass.

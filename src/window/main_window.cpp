@@ -9,7 +9,6 @@
 #include "win32/clipboard.h"
 #include "win32/screen.h"
 #include "win32/message_pump.h"
-#include "window/actual_run.h"
 #include "window/arrangement.h"
 #include "window/layout.h"
 #include "window/placement.h"
@@ -264,7 +263,10 @@ void MainWindow::ShowRowDetails(int row) {
     // While a scan runs the list is disabled, and nothing that slips through
     // may show details meanwhile.
     if (scanning_) return;
-    if (const FileListRows::Row* chosen = fileList_.RowAt(row)) shownRow_ = *chosen;
+    if (const FileListRows::Row* chosen = fileList_.RowAt(row)) {
+        shownRow_ = *chosen;
+        shownRowId_ = fileList_.RowIdAt(row);
+    }
     ShowTypeDetails();
 }
 
@@ -348,7 +350,10 @@ void MainWindow::ShowTypeDetails() {
     const details::Registration registration =
         shownRow_.readable ? details::ReadRegistration(extension) : details::Registration{};
     details_.ShowTypeDetails(extension, registration, shownRow_.typeName, images_, ImageKeyOf(shownRow_.extension));
-    details_.ShowActualRun(shownRow_.readable ? ActualRunLine(ShownOpener(), registration) : std::wstring());
+    shownAnswer_ = {};
+    shownAnswer_.classKey = registration.classKey;
+    shownAnswer_.openCommand = registration.openCommand;
+    ShowActualRun();
 }
 
 }  // namespace ui

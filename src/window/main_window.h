@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "details/registration.h"
 #include "resolve/resolution.h"
 #include "scan/extension_scan.h"
 #include "win32/find_dialog.h"
@@ -124,7 +125,7 @@ private:
     void OnOpenersFound();
     void OnOpenerFillDone(WPARAM generation);
     void OnSortWaiting() override;
-    FileListRows::Opener ShownOpener() const;
+    void ShowActualRun();
     LRESULT OnStaticColour(HDC dc, HWND control, WPARAM wParam, LPARAM lParam);
 
     // Type details.
@@ -164,6 +165,9 @@ private:
     // last one a scan added. Kept as the row itself, not as its place, as the
     // rows it came from go with the next scan.
     FileListRows::Row shownRow_;
+    int shownRowId_ = -1;  // its number in the list, where a click chose it; -1 otherwise
+    // What of the shown registration tells whether it is what runs: its class and its open command.
+    details::Registration shownAnswer_;
     bool scanning_ = false;
     bool busyPointer_ = false;
     std::function<void()> scanYieldHook_;

@@ -1,5 +1,6 @@
 // The window's side of the columns that say what opens each type: the
 // worker resolves the rows after the scan, the window puts its answers in.
+#include "window/actual_run.h"
 #include "window/main_window.h"
 #include "window/texts.h"
 
@@ -34,6 +35,10 @@ void MainWindow::OnOpenersFound() {
             if (result.icon) images_.small.AddIcon(result.programKey, result.icon.get());
             result.opener.image = images_.small.IndexOf(result.programKey).value_or(I_IMAGENONE);
         }
+        if (result.id == shownRowId_ && shownRowId_ >= 0) {
+            shownRow_.opener = result.opener;
+            ShowActualRun();
+        }
         fileList_.SetOpener(result.id, std::move(result.opener));
     }
     fileList_.RedrawOpeners();
@@ -56,10 +61,11 @@ void MainWindow::OnSortWaiting() {
     status_.ShowNotice(text::kSortWaitsText);
 }
 
-// The shown row's opener: the list's, once filled, else resolved here.
-FileListRows::Opener MainWindow::ShownOpener() const {
-    if (shownRow_.opener.filled) return shownRow_.opener;
-    return OpenerOf(resolve::Explain(L"." + shownRow_.extension, roots_));
+// The pane's line for the shown row, once its opener is known: a click is
+// never slowed by resolving the row itself, and the line follows when the
+// worker's answer for it comes.
+void MainWindow::ShowActualRun() {
+    details_.ShowActualRun(shownRow_.readable ? ActualRunLine(shownRow_.opener, shownAnswer_) : std::wstring());
 }
 
 // The line that says the registration is not what runs is one the user cannot miss.

@@ -23,7 +23,11 @@ void MainWindow::OnScanCommand() {
         } forget{scanPaint_};
         windowStillOpen = scan::ScanExtensions(*this);
     }
-    if (windowStillOpen) scanning_ = false;
+    if (!windowStillOpen) return;
+    scanning_ = false;
+    // Only now, after the scan's last paint: the worker's answers would
+    // otherwise keep that paint's pump busy until every one was in.
+    StartOpenerFill();
 }
 
 // Every scan starts afresh: an earlier scan's rows and images would
@@ -64,6 +68,7 @@ bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
     }
     const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
     shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable, {}};
+    shownRowId_ = -1;
     fileList_.AddRowLater(shownRow_);
     waiting_.count = found.count;
     waiting_.running = true;
@@ -102,7 +107,6 @@ void MainWindow::EndScan(LONG count, const std::wstring& statusText) {
     status_.SetProgress(0);
     EnableScanCommand(true);
     SetBusyPointer(false);
-    StartOpenerFill();
 }
 
 void MainWindow::SetBusyPointer(bool busy) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,8 +163,19 @@ TEST_F(OpenerColumnsTest, TheColumnsTheLineAndTheMenuSayWhatReallyRuns) {
         ASSERT_EQ(window_.Text(control_id::kExtensionText), c.extension);
         EXPECT_EQ(window_.Text(control_id::kActualRunLine), c.paneLine) << c.extension;
     }
-    // The added columns fit their widest entry, as the designed ones do.
-    for (const int column : {kApplication, kSource, kProblems}) {
+    // The program's names show whole beside their icons: no label is cut.
+    int widestLabel = 0;
+    for (int row = 0; row < WindowFixture::RowCount(list); ++row) {
+        const std::wstring name = WindowFixture::Cell(list, row, kApplication);
+        RECT label{};
+        ListView_GetSubItemRect(list, row, kApplication, LVIR_LABEL, &label);
+        const int needed = ListView_GetStringWidth(list, name.c_str());
+        EXPECT_GE(label.right - label.left, needed) << "row " << row;
+        widestLabel = std::max(widestLabel, needed);
+    }
+    EXPECT_GT(widestLabel, 0);
+    // The other two fit their widest entry, as the designed ones do.
+    for (const int column : {kSource, kProblems}) {
         const int fitted = ListView_GetColumnWidth(list, column);
         ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE);
         EXPECT_EQ(fitted, ListView_GetColumnWidth(list, column)) << "column " << column;
