@@ -162,7 +162,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case ExportJob::kDoneMessage:
             OnExportDone();
             return 0;
-        case OpenerFill::kFilledMessage:
+        case WM_TIMER:
+            if (wParam != OpenerFill::kTakeTimer) break;
             OnOpenersFound();
             return 0;
         case OpenerFill::kDoneMessage:

@@ -18,7 +18,11 @@ void MainWindow::StartOpenerFill() {
         // A name with a NUL inside names another key: nothing of it is resolved.
         if (row && row->readable) requests.push_back({fileList_.RowIdAt(position), L"." + row->extension});
     }
-    if (!openerFill_.Start(hwnd(), roots_, std::move(requests), images_.small.ImageSize())) fileList_.OpenersFilled();
+    if (!openerFill_.Start(hwnd(), roots_, std::move(requests), images_.small.ImageSize())) {
+        fileList_.OpenersFilled();
+        return;
+    }
+    SetTimer(hwnd(), OpenerFill::kTakeTimer, OpenerFill::kTakeMilliseconds, nullptr);
 }
 
 void MainWindow::SetOpenerFill(bool on) {
@@ -47,6 +51,7 @@ void MainWindow::OnOpenersFound() {
 void MainWindow::OnOpenerFillDone(WPARAM generation) {
     if (generation != openerFill_.Generation() || !openerFill_.IsRunning()) return;
     openerFill_.Finish();
+    KillTimer(hwnd(), OpenerFill::kTakeTimer);
     OnOpenersFound();
     fileList_.OpenersFilled();
     if (sortWaiting_) {

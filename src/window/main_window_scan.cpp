@@ -36,6 +36,7 @@ void MainWindow::OnScanCommand() {
 bool MainWindow::ScanStarted() {
     // The last scan's rows go: so does what was being found out about them.
     openerFill_.Stop();
+    KillTimer(hwnd(), OpenerFill::kTakeTimer);
     if (sortWaiting_) status_.ClearNotice();
     sortWaiting_ = false;
     fileList_.Clear();

@@ -125,13 +125,8 @@ void OpenerFill::Run(HWND window, resolve::RegistryRoots roots, std::vector<Requ
                 result.opener = {};
                 result.opener.filled = true;
             }
-            bool wasEmpty = false;
-            {
-                const std::lock_guard lock(mutex_);
-                wasEmpty = waiting_.empty();
-                waiting_.push_back(std::move(result));
-            }
-            if (wasEmpty) PostMessageW(window, kFilledMessage, 0, 0);
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(result));
         }
     }
     PostMessageW(window, kDoneMessage, generation, 0);

@@ -3,8 +3,9 @@
 // ended: the scan's own work stays as it was, and the window stays
 // answering while the engine reads every type's chain. The worker only
 // reads the registry and the program files; it hands its results over in a
-// queue and posts a message when the queue was empty, and only the window's
-// thread touches controls.
+// queue that the window takes on a timer, a few times a second, so that
+// the list repaints that often rather than after every row; only the
+// window's thread touches controls.
 #include <windows.h>
 
 #include <atomic>
@@ -37,8 +38,9 @@ public:
         win32::UniqueIcon icon;   // the program's small icon, handed over the first time its key comes
     };
 
-    // Posted to the window when results wait in the queue.
-    static constexpr UINT kFilledMessage = WM_APP + 3;
+    // The window's timer that takes the results, and its period.
+    static constexpr UINT_PTR kTakeTimer = 0x0F11;
+    static constexpr UINT kTakeMilliseconds = 100;
     // Posted once the worker has resolved every row, or was stopped; its
     // wParam is the fill's generation, so that an earlier fill's end is not
     // taken for the end of the one running.
