@@ -45,6 +45,7 @@ void Mark(const char* what) { OutputDebugStringA((std::string("brisvane-bench-ma
 
 struct Unanswered {
     double longestMs = 0;
+    double longestAtMs = 0;  // when the longest wait began, from the first ping
     int pings = 0;
 };
 
@@ -62,12 +63,16 @@ public:
 
 private:
     void Run(HWND window) {
+        const double first = NowMs();
         while (!stop_) {
             DWORD_PTR result = 0;
             const double start = NowMs();
             SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
             const double waited = NowMs() - start;
-            if (waited > figures_.longestMs) figures_.longestMs = waited;
+            if (waited > figures_.longestMs) {
+                figures_.longestMs = waited;
+                figures_.longestAtMs = start - first;
+            }
             ++figures_.pings;
             Sleep(5);
         }
@@ -99,7 +104,7 @@ void MeasureOpenerFill(int extensions) {
     // Without and with, twice each in turn, so that the machine's drift
     // weighs on both alike; the quicker of each pair counts.
     double withoutMs = 1e300, withMs = 1e300, fillMs = 0;
-    Unanswered unanswered;
+    Unanswered unanswered, idle;
     bool filled = true;
     for (int round = 0; round < 2; ++round) {
         {
@@ -124,7 +129,20 @@ void MeasureOpenerFill(int extensions) {
                           }));
         const Unanswered figures = pinger.Stop();
         Mark("end");
-        if (figures.longestMs > unanswered.longestMs) unanswered.longestMs = figures.longestMs;
+        // The same pings with nothing to fill: what the machine itself costs an answer.
+        Pinger idlePinger(window.hwnd());
+        const double idleStart = NowMs();
+        while (NowMs() - idleStart < 2000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            WindowFixture::Pump();
+        }
+        const Unanswered idleFigures = idlePinger.Stop();
+        idle.longestMs = std::max(idle.longestMs, idleFigures.longestMs);
+        idle.pings += idleFigures.pings;
+        if (figures.longestMs > unanswered.longestMs) {
+            unanswered.longestMs = figures.longestMs;
+            unanswered.longestAtMs = figures.longestAtMs;
+        }
         unanswered.pings += figures.pings;
         filled = filled && window.window().OpenersFilled();
     }
@@ -139,10 +157,11 @@ void MeasureOpenerFill(int extensions) {
         Verdict(sideBySide <= kRatioNoiseTarget), bareMs, bareBeforeMs, bareAfterMs);
     std::printf(
         "columns filled after the scan N=%d: %.1f ms (the slower of two), %.1f us/ext, %s; longest unanswered %.1f ms "
-        "over %d pings "
-        "(target < %.0f ms: %s)\n",
+        "(%.0f ms into the fill) over %d pings "
+        "(target < %.0f ms: %s); idle, with nothing to fill, %.1f ms over %d pings\n",
         extensions, fillMs, fillMs * 1000.0 / extensions, filled ? "whole" : "NOT WHOLE", unanswered.longestMs,
-        unanswered.pings, kUnansweredTargetMs, Verdict(unanswered.longestMs < kUnansweredTargetMs));
+        unanswered.longestAtMs, unanswered.pings, kUnansweredTargetMs,
+        Verdict(unanswered.longestMs < kUnansweredTargetMs), idle.longestMs, idle.pings);
     std::fflush(stdout);
     RegCloseKey(classes);
     RegCloseKey(machine);
