@@ -171,6 +171,14 @@ void FileListPane::FitColumns(const std::wstring& extension, const std::wstring&
     if (list_.RowCount() > 0) fitter_.FitAfterAdding(list_, {extension, typeName});
 }
 
+// Paused, a column's width set the first time moves no scroll bar and
+// paints nothing at once: that took some 50 ms under Wine.
+void FileListPane::SetOpeners(std::vector<std::pair<int, FileListRows::Opener>> openers) {
+    if (openers.empty()) return;
+    const win32::RedrawPause pause(list_);
+    for (auto& [id, opener] : openers) SetOpener(id, std::move(opener));
+}
+
 void FileListPane::SetOpener(int id, FileListRows::Opener opener) {
     const std::wstring problems = ProblemsText(opener);
     std::vector<std::wstring> entries{opener.application, opener.source, problems};
@@ -192,8 +200,6 @@ void FileListPane::LearnAddedPaddings() {
     fitter_.UsePadding(kColumns, text + iconWidth + kIconGap);
     for (int column = kColumns + 1; column < kAllColumns; ++column) fitter_.UsePadding(column, text);
 }
-
-void FileListPane::RedrawOpeners() { list_.Redraw(); }
 
 bool FileListPane::OpenersFilled() {
     openersFilled_ = true;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/buffered_paint.h"
@@ -92,10 +93,10 @@ public:
     int RowIdAt(int position) const { return rows_.IdAt(position); }
     const FileListRows::Row* RowWithId(int id) const { return rows_.WithId(id); }
 
-    // What opens a row's type, into the three columns after the designed
-    // two, which grow to fit it. RedrawOpeners then shows what was set.
-    void SetOpener(int id, FileListRows::Opener opener);
-    void RedrawOpeners();
+    // What opens the types of these rows (by their numbers), into the three
+    // columns after the designed two, which grow to fit them; the list
+    // repaints once, after them all.
+    void SetOpeners(std::vector<std::pair<int, FileListRows::Opener>> openers);
     // Every row's opener is set: a sort by those columns that waited runs now,
     // and one they were sorted by already is brought up to date. True when it sorted.
     bool OpenersFilled();
@@ -118,6 +119,7 @@ private:
     void Sort();
     std::optional<FileListRows::Order> Order() const;
     void OnDisplayInfo(NMLVDISPINFOW& request) const;
+    void SetOpener(int id, FileListRows::Opener opener);
     void LearnAddedPaddings();
     static constexpr int kIconGap = 2;  // between a cell's icon and its text
     // The problems column's text: the number, or nothing for none.

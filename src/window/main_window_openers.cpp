@@ -34,6 +34,8 @@ void MainWindow::SetOpenerFill(bool on) {
 void MainWindow::OnOpenersFound() {
     std::vector<OpenerFill::Result> results = openerFill_.TakeResults();
     if (results.empty()) return;
+    std::vector<std::pair<int, FileListRows::Opener>> openers;
+    openers.reserve(results.size());
     for (OpenerFill::Result& result : results) {
         if (!result.programKey.empty()) {
             if (result.icon) images_.small.AddIcon(result.programKey, result.icon.get());
@@ -43,9 +45,9 @@ void MainWindow::OnOpenersFound() {
             shownRow_.opener = result.opener;
             ShowActualRun();
         }
-        fileList_.SetOpener(result.id, std::move(result.opener));
+        openers.emplace_back(result.id, std::move(result.opener));
     }
-    fileList_.RedrawOpeners();
+    fileList_.SetOpeners(std::move(openers));
 }
 
 void MainWindow::OnOpenerFillDone(WPARAM generation) {
