@@ -20,6 +20,7 @@
 #include "memory_figure.h"
 #include "scan_figures.h"
 #include "win32/unique_handle.h"
+#include "opener_fill_figure.h"
 #include "window/main_window.h"
 
 namespace {
@@ -31,15 +32,18 @@ struct Options {
     std::vector<int> dpis{96, 192};
     int memoryChild = 0;  // set in a child started for one memory figure
     DWORD rootOwner = 0;
+    int columnsSize = 10000;
 
     bool Runs(const char* part) const { return std::find(parts.begin(), parts.end(), part) != parts.end(); }
 };
 
 void AddOptions(CLI::App& app, Options& options) {
     app.add_option("sizes", options.sizes, "extension counts for the scan part")->check(CLI::PositiveNumber);
-    app.add_option("--parts", options.parts, "what to measure: details, scan, memory")
+    app.add_option("--parts", options.parts, "what to measure: details, scan, memory, columns")
         ->delimiter(',')
-        ->check(CLI::IsMember({"details", "scan", "memory"}));
+        ->check(CLI::IsMember({"details", "scan", "memory", "columns"}));
+    app.add_option("--columns-size", options.columnsSize, "extension count for the columns part")
+        ->check(CLI::PositiveNumber);
     app.add_option("--memory-sizes", options.memorySizes, "extension counts for the memory part")
         ->delimiter(',')
         ->check(CLI::PositiveNumber);
@@ -70,6 +74,8 @@ int Run(const Options& options) {
     }
     if (options.Runs("scan")) bench::MeasureScans(root, options.sizes);
     if (options.Runs("memory")) bench::MeasureMemory(root, options.memorySizes, options.dpis);
+    // Last: it remaps the class root to one of its own.
+    if (options.Runs("columns")) bench::MeasureOpenerFill(options.columnsSize);
     return 0;
 }
 

@@ -70,7 +70,7 @@ exports::ExportDocument LargeExport(int extensions) {
             record.verbs.push_back(
                 {verb, std::wstring(L"动作 ") + verb, L"\"C:\\Program Files\\Bx\\bx.exe\" \"%1\"", L"progid"});
         record.effective = {record.className, L"extension-key", record.verbs[0].command,
-                            L"C:\\Program Files\\Bx\\bx.exe"};
+                            L"C:\\Program Files\\Bx\\bx.exe", L"Bx"};
         record.problems.push_back(
             {L"icon-file-missing", L"warning", L"C:\\Program Files\\Bx\\bx.ico",
              L"DefaultIcon 指定的文件 “C:\\Program Files\\Bx\\bx.ico” 不存在（HKEY_LOCAL_MACHINE\\"

@@ -34,8 +34,10 @@ std::wstring VerbsText(const resolve::Resolution& resolution) {
 // The chain as the 解析 window copies it, under the extension's or the scheme's
 // name, then the verbs.
 std::wstring ExplainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    return L"解析 " + resolve::SubjectName(resolution) + L"\n" + resolve::ChainText(resolution, platform, L"\n") +
-           L"\n" + VerbsText(resolution);
+    std::wstring text =
+        L"解析 " + resolve::SubjectName(resolution) + L"\n" + resolve::ChainText(resolution, platform, L"\n") + L"\n";
+    if (!resolution.application.empty()) text += L"打开程序：" + resolution.application + L"\n\n";
+    return text + VerbsText(resolution);
 }
 
 Json StepsJson(const resolve::Resolution& resolution) {
@@ -101,6 +103,7 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                        {"defaultVerb", ToUtf8(resolution.defaultVerb)},
                        {"command", ToUtf8(resolution.command)},
                        {"executable", ToUtf8(resolution.executable)},
+                       {"application", ToUtf8(resolution.application)},
                        {"isShortcut", resolution.isShortcut}}},
                      {"class", ToUtf8(resolution.className)},
                      {"neverShowExtension", resolution.neverShowExtension},

@@ -6,6 +6,7 @@
 #include "details/labels.h"
 #include "details/registration.h"
 #include "export/export_records.h"
+#include "resolve/program_names.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
 
@@ -75,11 +76,13 @@ int ListCommand(const CommandContext& context, bool protocols) {
         context.out.Write(text);
         return kExitOk;
     }
+    resolve::ProgramNames names;
     for (const std::wstring& extension : resolve::ListExtensions(context.roots)) {
-        const resolve::Resolution resolution = resolve::Explain(extension, context.roots);
+        const resolve::Resolution resolution = resolve::Explain(extension, context.roots, names);
         const exports::ExportRecord record = exports::RecordFrom(resolution, exports::ShellTypeName(extension));
-        text +=
-            extension + L"\t" + record.typeName + L"\t" + record.className + L"\t" + OpeningProgram(resolution) + L"\n";
+        // The program's name last, so that scripts reading the first four fields read them as before.
+        text += extension + L"\t" + record.typeName + L"\t" + record.className + L"\t" + OpeningProgram(resolution) +
+                L"\t" + resolution.application + L"\n";
     }
     context.out.Write(text);
     return kExitOk;
@@ -103,6 +106,7 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
                    resolution.progId + L"（来自 " + resolve::LayerName(resolution.progIdSource) + L"）");
         WriteField(out, L"  命令", resolution.command);
         WriteField(out, L"  程序", resolution.executable);
+        WriteField(out, L"  程序名称", resolution.application);
     } else {
         out.Write(link ? L"  （没有程序打开此类链接）\n" : L"  （没有程序打开此类文件）\n");
     }

@@ -1,8 +1,13 @@
 #include "details/registration.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
 #include "registry/class_registry.h"
 #include "registry/value_reader.h"
 #include "resolve/texts.h"
+#include "win32/text.h"
 
 namespace details {
 namespace {
@@ -73,11 +78,29 @@ VerbRow ReadVerb(const std::wstring& verbPath, const std::wstring& verbName) {
     return row;
 }
 
+// The command of the verb the rows make the default, by the verbs' names in the rows' order.
+std::wstring OpenCommandOf(const Registration& registration, const std::vector<std::wstring>& names) {
+    const auto commandOf = [&](const std::wstring& name) -> const std::wstring* {
+        for (std::size_t index = 0; index < names.size(); ++index)
+            if (!names[index].empty() && win32::SameIgnoringCase(names[index], name)) return &registration.verbs[index].command;
+        return nullptr;
+    };
+    const std::wstring& listed = registration.defaultVerb;
+    for (std::size_t start = 0; start < listed.size();) {
+        const std::size_t end = std::min(listed.find_first_of(L", ", start), listed.size());
+        if (const std::wstring* command = commandOf(listed.substr(start, end - start))) return *command;
+        start = end + 1;
+    }
+    if (const std::wstring* command = commandOf(L"open")) return *command;
+    return registration.verbs.empty() ? std::wstring() : registration.verbs.front().command;
+}
+
 // The default verb, then one row per subkey of the class key's shell key.
 void ReadVerbs(const std::wstring& classKey, Registration& registration) {
     registry::ClassKey shellKey;
     if (registry::OpenClassKey(classKey + L"\\shell", shellKey) != ERROR_SUCCESS) return;
     registration.defaultVerb = registry::ReadValueText(shellKey.get());
+    std::vector<std::wstring> names;  // of the verbs listed, one per row; empty for a name with a NUL
     for (DWORD index = 0;; ++index) {
         if (index == kMostVerbs) {
             registration.unlistedVerbs = SubkeysAfter(shellKey.get(), index);
@@ -87,10 +110,13 @@ void ReadVerbs(const std::wstring& classKey, Registration& registration) {
         if (!verb) break;
         if (verb->find(L'\0') != std::wstring::npos) {
             registration.verbs.push_back({registry::MakeNulsVisible(*verb), {}});
+            names.emplace_back();
             continue;
         }
         registration.verbs.push_back(ReadVerb(classKey + L"\\shell\\" + *verb, *verb));
+        names.push_back(*verb);
     }
+    registration.openCommand = OpenCommandOf(registration, names);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ struct Registration {
     std::wstring defaultIcon;    // the default value of the class key's DefaultIcon
     std::wstring defaultVerb;    // the default value of the class key's shell key
     std::vector<VerbRow> verbs;  // the subkeys of shell, in the order the registry lists them
+    // The command of the verb these rows make the default: the first verb the
+    // shell key's default value lists, else open, else the first verb.
+    std::wstring openCommand;
     // The verbs past kMostVerbs that are not listed; a shell key can hold, or
     // link to, hundreds of thousands of keys, and one click must stay quick.
     std::size_t unlistedVerbs = 0;

@@ -48,8 +48,9 @@ Index<Object> IndexOf(const std::vector<Object>& objects, const TextField<Object
 
 class RecordComparer {
 public:
-    RecordComparer(const std::wstring& extension, std::vector<FieldChange>& changes)
-        : extension_(extension), changes_(changes) {}
+    RecordComparer(const std::wstring& extension, std::vector<FieldChange>& changes, const ExportDocument& before,
+                   const ExportDocument& after)
+        : extension_(extension), changes_(changes), before_(before), after_(after) {}
 
     void Field(const std::wstring& field, const std::wstring& before, const std::wstring& after) {
         if (before != after) changes_.push_back({extension_, field, before, after});
@@ -59,7 +60,8 @@ public:
     void Fields(const std::wstring& prefix, const Object& before, const Object& after,
                 const TextField<Object> (&fields)[Count]) {
         for (const TextField<Object>& field : fields)
-            if (field.role == DiffRole::Compared)
+            if (field.role == DiffRole::Compared && HasFieldSince(before_, field.sinceMinorVersion) &&
+                HasFieldSince(after_, field.sinceMinorVersion))
                 Field(prefix + FromUtf8(field.name), before.*field.member, after.*field.member);
     }
 
@@ -87,10 +89,15 @@ public:
 private:
     const std::wstring& extension_;
     std::vector<FieldChange>& changes_;
+    const ExportDocument& before_;
+    const ExportDocument& after_;
 };
 
-void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::vector<FieldChange>& changes) {
-    RecordComparer compare(before.extension, changes);
+// A field one of the two exports is too old to hold is not compared: it
+// would differ for every extension without anything having changed.
+void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::vector<FieldChange>& changes,
+                    const ExportDocument& beforeDocument, const ExportDocument& afterDocument) {
+    RecordComparer compare(before.extension, changes, beforeDocument, afterDocument);
     compare.Fields(L"", before, after, kRecordFields);
     compare.Fields(FromUtf8(kEffectiveName) + L".", before.effective, after.effective, kEffectiveFields);
     compare.Lists(kVerbsName, before.verbs, after.verbs, kVerbFields, &ExportVerb::verb, &ExportVerb::command);
@@ -112,7 +119,7 @@ ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after
         if (found == now.end())
             diff.removed.push_back(record->extension);
         else
-            CompareRecords(*record, *found->second, diff.changes);
+            CompareRecords(*record, *found->second, diff.changes, before, after);
     }
     for (const auto& [extension, record] : now)
         if (old.find(extension) == old.end()) diff.added.push_back(record->extension);

@@ -26,7 +26,18 @@ struct TextField {
     std::wstring Object::*member;
     DiffRole role;
     bool required = false;
+    // The minor version of version 2 that added the field: an export older
+    // than that lacks it, so the diff does not compare it there.
+    int sinceMinorVersion = 0;
 };
+
+// Whether a document holds a field that version 2's minor version
+// `sinceMinorVersion` added: made here, or read from a file that new.
+inline bool HasFieldSince(const ExportDocument& document, int sinceMinorVersion) {
+    if (!document.declared || sinceMinorVersion == 0) return true;
+    const DeclaredVersion& declared = *document.declared;
+    return declared.version > 2 || (declared.version == 2 && declared.minorVersion >= sinceMinorVersion);
+}
 
 inline constexpr TextField<ExportHeader> kHeaderFields[] = {
     {"computer", &ExportHeader::computer, DiffRole::Ignored},
@@ -54,6 +65,7 @@ inline constexpr TextField<EffectiveHandler> kEffectiveFields[] = {
     {"source", &EffectiveHandler::source, DiffRole::Compared},
     {"command", &EffectiveHandler::command, DiffRole::Compared},
     {"executable", &EffectiveHandler::executable, DiffRole::Compared},
+    {"application", &EffectiveHandler::application, DiffRole::Compared, false, 1},
 };
 
 // Each element of "verbs", in this order in its CSV line too.

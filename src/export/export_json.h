@@ -24,7 +24,8 @@ inline constexpr const char* kExportFormat = "brisvane-export";
 // 2: problems are objects (kind, severity, subject, text); version 1 stored
 // each as its sentence alone.
 inline constexpr int kExportVersion = 2;
-inline constexpr int kExportMinorVersion = 0;
+// Minor 1: effective.application.
+inline constexpr int kExportMinorVersion = 1;
 inline constexpr int kOldestExportVersion = 1;
 
 // UTF-8 JSON, indented, ending with a line break.

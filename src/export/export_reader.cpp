@@ -185,7 +185,9 @@ private:
                 return Version(number, FromUtf8(*text));
             case Slot::Kind::MinorVersion:
                 // Any minor version of a known version reads: it only adds fields.
-                return type == ValueType::Integer || Fail(Pointer(true), L"应为整数");
+                if (type != ValueType::Integer) return Fail(Pointer(true), L"应为整数");
+                declared_.minorVersion = number > 1.0e6 ? 1000000 : static_cast<int>(number);
+                return true;
             case Slot::Kind::Problem:
                 if (type != ValueType::String) return Fail(Pointer(true), Expected(slot));
                 record().problems.push_back(ProblemFromVersion1(FromUtf8(*text)));
@@ -203,6 +205,7 @@ private:
                                         std::to_wstring(kExportVersion) + L"），请使用新版的 Brisvane");
         if (version < kOldestExportVersion) return Fail("/version", L"不支持的版本 " + shown);
         versionSeen_ = true;
+        declared_.version = static_cast<int>(version);
         return true;
     }
 
@@ -257,10 +260,12 @@ private:
         for (const auto& [seen, name] : {std::pair{formatSeen_, L"format"}, std::pair{versionSeen_, L"version"},
                                          std::pair{extensionsSeen_, L"extensions"}})
             if (!seen) return Fail("", L"缺少字段 \"" + std::wstring(name) + L"\"");
+        document_.declared = declared_;
         return true;
     }
 
     ExportDocument document_;
+    DeclaredVersion declared_;
     std::vector<Frame> frames_;
     bool formatSeen_ = false, versionSeen_ = false, extensionsSeen_ = false;
     std::optional<ShapeFault> shape_;

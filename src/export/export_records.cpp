@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "resolve/program_names.h"
+
 namespace exports {
 namespace {
 
@@ -53,7 +55,7 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
         record.verbs.push_back({verb.name, verb.caption, verb.command, resolve::LayerId(verb.source)});
     if (resolution.hasWinner) {
         record.effective = {resolution.progId, resolve::LayerId(resolution.progIdSource), resolution.command,
-                            resolution.executable};
+                            resolution.executable, resolution.application};
     }
     for (const resolve::Problem& problem : resolution.problems)
         record.problems.push_back({resolve::ProblemKindId(problem.kind), resolve::SeverityId(problem.severity),
@@ -68,8 +70,9 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportPr
     document.header = ThisMachineHeader();
     const std::vector<std::wstring> extensions = resolve::ListExtensions(roots);
     document.records.reserve(extensions.size());
+    resolve::ProgramNames names;
     for (const std::wstring& extension : extensions) {
-        document.records.push_back(RecordFrom(resolve::Explain(extension, roots), ShellTypeName(extension)));
+        document.records.push_back(RecordFrom(resolve::Explain(extension, roots, names), ShellTypeName(extension)));
         if (progress && !progress(document.records.size(), extensions.size())) break;
     }
     return document;

@@ -4,6 +4,7 @@
 // answer, so that an export holds the whole chain's outcome as data.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct EffectiveHandler {
     std::wstring source;  // resolve::LayerId of the layer, empty without a winner
     std::wstring command;
     std::wstring executable;
+    std::wstring application;  // the program's name as Windows shows it; added in minor version 1
 };
 
 // Something wrong with the registration. Its kind and subject say what it
@@ -57,8 +59,16 @@ struct ExportHeader {
     std::wstring createdUtc;  // ISO 8601, e.g. 2025-03-01T08:30:00Z
 };
 
+// The version a file declared, for the fields a version lacks.
+struct DeclaredVersion {
+    int version = 0;
+    int minorVersion = 0;  // 0 where the file says none
+};
+
 struct ExportDocument {
     ExportHeader header;
+    // Set when the document was read from a file; one made here has every field.
+    std::optional<DeclaredVersion> declared;
     std::vector<ExportRecord> records;  // in the engine's order: sorted, case-insensitive
 };
 

@@ -7,7 +7,8 @@
 namespace resolve {
 namespace detail {
 
-Explainer::Explainer(const std::wstring& extension, const RegistryRoots& roots) : roots_(roots), view_(roots) {
+Explainer::Explainer(const std::wstring& extension, const RegistryRoots& roots, ProgramNames& names)
+    : roots_(roots), view_(roots), names_(names) {
     result_.extension = extension;
     if (!extension.empty() && extension[0] != L'.') result_.extension = L"." + extension;
 }
@@ -29,6 +30,7 @@ Resolution Explainer::Run() {
     CollectVerbs();
     CheckVerbPrograms();
     CheckOpenWithPrograms();
+    NameApplication();
     return std::move(result_);
 }
 
@@ -69,8 +71,13 @@ bool Explainer::IsRegistered(const std::wstring& progId) const { return !progId.
 }  // namespace detail
 
 Resolution Explain(const std::wstring& extension, const RegistryRoots& roots) {
+    ProgramNames names;
+    return Explain(extension, roots, names);
+}
+
+Resolution Explain(const std::wstring& extension, const RegistryRoots& roots, ProgramNames& names) {
     try {
-        return detail::Explainer(extension, roots).Run();
+        return detail::Explainer(extension, roots, names).Run();
     } catch (const std::bad_alloc&) {
         // Out of memory is the caller's to report: an empty answer would read
         // as "not registered".

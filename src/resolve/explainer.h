@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resolve/classes_view.h"
+#include "resolve/program_names.h"
 #include "resolve/command_line.h"
 #include "resolve/registry_key.h"
 #include "resolve/resolution.h"
@@ -21,7 +22,7 @@ constexpr std::size_t kMaxListEntries = 256;
 
 class Explainer {
 public:
-    Explainer(const std::wstring& extension, const RegistryRoots& roots);
+    Explainer(const std::wstring& extension, const RegistryRoots& roots, ProgramNames& names);
     Resolution Run();
     // A link's scheme ("mailto", without its colon) instead of an extension.
     struct Scheme {
@@ -64,6 +65,9 @@ private:
     void CheckApplication(const std::wstring& exe, Severity severity);
     void CheckOpenWithPrograms();
     std::wstring ApplicationProgram(const std::wstring& exe) const;
+    // application_name.cpp
+    void NameApplication();
+    RegistryKey OpenFullPath(const std::wstring& fullPath) const;
 
     // The layers of the association array after the ProgID, in the order
     // Windows reads them.
@@ -87,6 +91,7 @@ private:
     ClassesView view_;
     Resolution result_;
     std::vector<CommandProgram> programs_;  // one per verb, in the same order
+    ProgramNames& names_;
 };
 
 }  // namespace resolve::detail

@@ -169,6 +169,11 @@ struct Resolution {
     // The winner is a shortcut (IsShortcut): a double-click opens what it points at.
     bool isShortcut = false;
     bool neverShowExtension = false;  // NeverShowExt: the shell hides the extension
+    // The name Windows shows for the winner's program: the packaged app's
+    // ApplicationName, the FriendlyAppName of the default verb or of
+    // Applications\<exe>, the program's FileDescription, else its file name.
+    // Empty when nothing opens the type.
+    std::wstring application;
 
     std::vector<Verb> verbs;  // the union of every layer's verbs, the winner's first
 
@@ -186,8 +191,12 @@ struct Resolution {
     std::vector<Problem> problems;
 };
 
+class ProgramNames;
+
 // Explains one extension ("txt" or ".txt") against the given roots.
 Resolution Explain(const std::wstring& extension, const RegistryRoots& roots);
+// The same, each program file's name read once for every extension explained with these names.
+Resolution Explain(const std::wstring& extension, const RegistryRoots& roots, ProgramNames& names);
 
 // The platform's own answer for one extension, from the real class registry
 // of this process.

@@ -35,6 +35,26 @@ std::wstring WinnerSentence(const Resolution& resolution) {
     return opening + L"运行：" + resolution.command + source;
 }
 
+Layer AnswerLayer(const Resolution& resolution) {
+    for (const Verb& verb : resolution.verbs) {
+        if (!verb.isDefault) continue;
+        switch (verb.source) {
+            case Layer::SystemFileAssociations:
+            case Layer::PerceivedSystemFileAssociations:
+            case Layer::AllFiles:
+            case Layer::AllFilesystemObjects:
+                return verb.source;
+            default:
+                break;
+        }
+    }
+    // The extension key named a ProgID whose CurVer moved on to another: that hop decided.
+    if (resolution.progIdSource == Layer::ExtensionKey)
+        for (const Step& step : resolution.steps)
+            if (step.layer == Layer::CurVer && step.applies) return Layer::CurVer;
+    return resolution.progIdSource;
+}
+
 std::wstring ValueNameText(const std::wstring& valueName) { return valueName.empty() ? L"(默认)" : valueName; }
 
 std::wstring AppliesText(bool applies) { return applies ? L"是" : L"否"; }

@@ -20,6 +20,12 @@ inline constexpr wchar_t kWindowsNewLine[] = L"\r\n";
 // 双击 .txt 文件时运行："C:\Windows\notepad.exe" "%1"（来自 用户选择）
 std::wstring WinnerSentence(const Resolution& resolution);
 
+// The layer a double-click's program comes from: that of the default verb
+// where a later layer of the association array gives it, CurVer where the
+// extension key's ProgID hopped to its current version, else the layer the
+// ProgID came from.
+Layer AnswerLayer(const Resolution& resolution);
+
 // "(默认)" for a key's default value, the name itself otherwise.
 std::wstring ValueNameText(const std::wstring& valueName);
 

@@ -18,6 +18,14 @@ bool KeyedImageList::Add(const std::wstring& key, HBITMAP picture) {
     return true;
 }
 
+bool KeyedImageList::AddIcon(const std::wstring& key, HICON icon) {
+    if (indexByKey_.contains(key)) return false;
+    const int index = ImageList_AddIcon(list_.get(), icon);
+    if (index < 0) return false;
+    indexByKey_.emplace(key, index);
+    return true;
+}
+
 bool KeyedImageList::Share(const std::wstring& key, int index) {
     if (index < 0 || index >= Count()) return false;
     return indexByKey_.emplace(key, index).second;

@@ -23,6 +23,9 @@ public:
     // Adds a picture under a key. A key already taken keeps its first image
     // and the call returns false.
     bool Add(const std::wstring& key, HBITMAP picture);
+    // Adds an icon under a key, drawn over the list's background; a key
+    // already taken keeps its first image and the call returns false.
+    bool AddIcon(const std::wstring& key, HICON icon);
     // Has a key show an image already stored, without storing it again; false
     // when the key is taken or no such image is stored.
     bool Share(const std::wstring& key, int index);

@@ -37,6 +37,7 @@ inline void Gdi(HGDIOBJ object) { DeleteObject(object); }
 inline void Dc(HDC dc) { DeleteDC(dc); }
 inline void ImageList(HIMAGELIST list) { ImageList_Destroy(list); }
 inline void Menu(HMENU menu) { DestroyMenu(menu); }
+inline void Icon(HICON icon) { DestroyIcon(icon); }
 inline void Accelerators(HACCEL table) { DestroyAcceleratorTable(table); }
 }  // namespace handle_close
 
@@ -47,6 +48,7 @@ using UniqueFont = UniqueHandle<HFONT, handle_close::Gdi>;
 using UniqueMemoryDc = UniqueHandle<HDC, handle_close::Dc>;
 using UniqueImageList = UniqueHandle<HIMAGELIST, handle_close::ImageList>;
 using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
+using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueAccelerators = UniqueHandle<HACCEL, handle_close::Accelerators>;
 
 // Selects an object into a DC for one scope and puts the old one back.

@@ -46,6 +46,7 @@ constexpr Arrangement kArrangements[] = {
     {control_id::kDefaultVerbLabel, Inside(kDetailsFrame, kDefaultVerbLabel), kBesideTheFilePane},
     {control_id::kDefaultVerbText, Inside(kDetailsFrame, kDefaultVerbText), kWidening},
     {control_id::kVerbList, Inside(kDetailsFrame, kVerbList), kDetailsPane},
+    {control_id::kActualRunLine, Inside(kDetailsFrame, kActualRunLine), kWidening},
     {control_id::kStatusBar, kStatusBar, kAlongTheBottom},
     {control_id::kProgressBar, kProgressBar, kAtTheBottom},
     {control_id::kHiddenFrame, kHiddenFrame, kAtTheBottom},

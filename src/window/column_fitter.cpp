@@ -8,7 +8,17 @@ void ColumnFitter::Reset() {
     for (Column& column : columns_) column.widest = -1;
 }
 
-void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries) {
+int ColumnFitter::Padding(int column) const {
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return -1;
+    return columns_[static_cast<std::size_t>(column)].padding;
+}
+
+void ColumnFitter::UsePadding(int column, int padding) {
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return;
+    columns_[static_cast<std::size_t>(column)].padding = padding;
+}
+
+void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries, int firstColumn) {
     // Every message to the list costs a round trip under Wine, so what cannot
     // change while rows are being added (its columns, its font) is asked once.
     if (columns_.empty()) {
@@ -16,10 +26,11 @@ void ColumnFitter::FitAfterAdding(win32::ListView& list, const std::vector<std::
         measureFont_ = list.Font();
         if (measureDc_ && measureFont_) SelectObject(measureDc_.get(), measureFont_);
     }
-    const int count = static_cast<int>(std::min(columns_.size(), entries.size()));
-    for (int index = 0; index < count; ++index) {
+    const int count =
+        static_cast<int>(std::min(columns_.size(), entries.size() + static_cast<std::size_t>(firstColumn)));
+    for (int index = firstColumn; index < count; ++index) {
         Column& column = columns_[static_cast<std::size_t>(index)];
-        const int textWidth = TextWidth(list, entries[static_cast<std::size_t>(index)]);
+        const int textWidth = TextWidth(list, entries[static_cast<std::size_t>(index - firstColumn)]);
         if (column.padding < 0) {
             // Learn the control's own padding (icon, margins) from one real
             // autosize while this column is being fitted for the first time.

@@ -19,9 +19,15 @@ public:
     // Whether that padding is known; until then the first row fitted is
     // measured by the control itself, together with every row it holds.
     bool KnowsPadding() const { return !columns_.empty(); }
-    // Fits every column after a row with these texts, one per column, was
-    // added. The result is the width LVSCW_AUTOSIZE would give.
-    void FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries);
+    // What the control adds to an entry of the column, -1 until known.
+    int Padding(int column) const;
+    // Takes a column's padding as known, so that no autosize over every row
+    // learns it: for a column first fitted when the list is already long.
+    void UsePadding(int column, int padding);
+    // Fits every column after a row with these texts, one per column from
+    // the first column given, was added or filled in. The result is the
+    // width LVSCW_AUTOSIZE would give.
+    void FitAfterAdding(win32::ListView& list, const std::vector<std::wstring>& entries, int firstColumn = 0);
 
 private:
     int TextWidth(const win32::ListView& list, const std::wstring& text);

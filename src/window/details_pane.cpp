@@ -64,6 +64,8 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     factory.CreateLabel(text::kDefaultIconLabel, control_id::kDefaultIconLabel, in(kDefaultIconLabel));
     factory.CreateLabel(text::kClassLabel, control_id::kClassLabel, in(kClassLabel));
     factory.CreateLabel(text::kContentTypeLabel, control_id::kContentTypeLabel, in(kContentTypeLabel));
+    actualRunLine_ = factory.Create(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0,
+                                    control_id::kActualRunLine, in(kActualRunLine));
     return frame_ && extensionBox_ && verbList_.hwnd();
 }
 
@@ -113,7 +115,8 @@ void DetailsPane::Clear() {
         ClearVerbs();
         verbList_.DeleteAllRows();
     }
-    for (HWND box : {extensionBox_, classKeyBox_, contentTypeBox_, defaultIconBox_, defaultVerbBox_, typeNameBox_})
+    for (HWND box :
+         {extensionBox_, classKeyBox_, contentTypeBox_, defaultIconBox_, defaultVerbBox_, typeNameBox_, actualRunLine_})
         SetBoxText(box, L"");
     smallIcon_.SetPicture(nullptr);
     largeIcon_.SetPicture(nullptr);

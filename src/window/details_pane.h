@@ -35,8 +35,11 @@ public:
     // name and the icons stored under its image key.
     void ShowTypeDetails(const std::wstring& extension, const details::Registration& registration,
                          const std::wstring& typeName, const IconImages& images, const std::wstring& imageKey);
-    // Empties the boxes, the verb list and the icons, for when what they
-    // showed may no longer be registered.
+    // The one line that says what a double-click really runs where the
+    // registration shown is not it; empty where it is.
+    void ShowActualRun(const std::wstring& line) { win32::SetWindowTextIfChanged(actualRunLine_, line); }
+    // Empties the boxes, the verb list, the line and the icons, for when what
+    // they showed may no longer be registered.
     void Clear();
 
     // Forgets what the hidden boxes were last drawn with, for a new scan.
@@ -54,6 +57,7 @@ public:
 
     HWND frame() const { return frame_; }
     HWND verbList() const { return verbList_.hwnd(); }
+    HWND actualRunLine() const { return actualRunLine_; }
     HWND iconFrame() const { return iconFrame_; }
     HWND hiddenFrame() const { return hiddenFrame_; }
     const win32::PictureBox& largeIcon() const { return largeIcon_; }
@@ -81,6 +85,7 @@ private:
     HWND extensionBox_ = nullptr, typeNameBox_ = nullptr, classKeyBox_ = nullptr;
     HWND contentTypeBox_ = nullptr, defaultIconBox_ = nullptr, defaultVerbBox_ = nullptr;
     win32::ListView verbList_;
+    HWND actualRunLine_ = nullptr;
     win32::ControlSubclass verbSubclass_;  // every watch on the verb list's messages
     win32::CellTips verbTips_;             // a cut-short caption's or command line's whole text
     win32::BufferedPaint verbPaint_;

@@ -82,10 +82,18 @@ void FileListPane::SwitchInvitation(bool on) {
 
 void FileListPane::ShowColumns(const ChildFactory& factory) {
     list_.SetReportView();
-    list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
+    list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER | LVS_EX_SUBITEMIMAGES);
     const int width = factory.Pixels(layout::kFileColumnWidth);
     list_.AddColumn(text::kExtensionColumn, width);
     list_.AddColumn(text::kTypeNameColumn, width);
+    // Until they are filled the added columns are as wide as their headers.
+    int column = kColumns;
+    for (const wchar_t* header : {text::kApplicationColumn, text::kSourceColumn, text::kProblemsColumn}) {
+        list_.AddColumn(header, width);
+        ListView_SetColumnWidth(list_.hwnd(), column, LVSCW_AUTOSIZE_USEHEADER);
+        headerWidths_[column - kColumns] = list_.ColumnWidth(column);
+        ++column;
+    }
 }
 
 void FileListPane::Destroy() {
@@ -98,13 +106,17 @@ void FileListPane::Clear() {
     list_.DeleteAllRows();
     fitter_.Reset();
     rows_.Clear();
+    openersFilled_ = false;
+    for (int column = kColumns; column < kAllColumns; ++column)
+        if (list_.ColumnWidth(column) != headerWidths_[column - kColumns])
+            list_.SetColumnWidth(column, headerWidths_[column - kColumns]);
 }
 
 int FileListPane::AddRow(FileListRows::Row row) {
     const int position = rows_.Add(std::move(row), Order());
     // The list and the rows must agree position for position. The columns
     // are known, so the list is not asked for them per row.
-    if (list_.InsertCallbackRow(position, kColumns) == position) return position;
+    if (list_.InsertCallbackRow(position, kAllColumns) == position) return position;
     rows_.RemoveAt(position);
     return -1;
 }
@@ -157,6 +169,47 @@ int FileListPane::SelectedRow() const { return SelectedRowOf(list_); }
 void FileListPane::FitColumns(const std::wstring& extension, const std::wstring& typeName) {
     // The fitter takes the new row's texts as given rather than reading them back from the list.
     if (list_.RowCount() > 0) fitter_.FitAfterAdding(list_, {extension, typeName});
+}
+
+// Paused, a column's width set the first time moves no scroll bar and
+// paints nothing at once: that took some 50 ms under Wine.
+void FileListPane::SetOpeners(std::vector<std::pair<int, FileListRows::Opener>> openers) {
+    if (openers.empty()) return;
+    const win32::RedrawPause pause(list_);
+    for (auto& [id, opener] : openers) SetOpener(id, std::move(opener));
+}
+
+void FileListPane::SetOpener(int id, FileListRows::Opener opener) {
+    const std::wstring problems = ProblemsText(opener);
+    std::vector<std::wstring> entries{opener.application, opener.source, problems};
+    if (!rows_.SetOpener(id, std::move(opener)) || list_.RowCount() == 0) return;
+    LearnAddedPaddings();
+    fitter_.FitAfterAdding(list_, entries, kColumns);
+}
+
+// The added columns are first fitted when every row is in: learning their
+// padding by an autosize, as the designed ones do on the scan's first row,
+// would measure every row, long enough to leave the window unanswered. They
+// are text cells as the type name is, the program's with its icon before.
+void FileListPane::LearnAddedPaddings() {
+    const int text = fitter_.Padding(1);
+    if (text < 0 || fitter_.Padding(kColumns) >= 0) return;
+    int iconWidth = 0, iconHeight = 0;
+    if (const HIMAGELIST icons = ListView_GetImageList(list_.hwnd(), LVSIL_SMALL))
+        ImageList_GetIconSize(icons, &iconWidth, &iconHeight);
+    fitter_.UsePadding(kColumns, text + iconWidth + kIconGap);
+    for (int column = kColumns + 1; column < kAllColumns; ++column) fitter_.UsePadding(column, text);
+}
+
+bool FileListPane::OpenersFilled() {
+    openersFilled_ = true;
+    if (!sorted_ || sortColumn_ < kColumns) return false;
+    Sort();
+    return true;
+}
+
+std::wstring FileListPane::ProblemsText(const FileListRows::Opener& opener) {
+    return opener.problems > 0 ? std::to_wstring(opener.problems) : std::wstring();
 }
 
 void FileListPane::SetEnabled(bool enabled) {
@@ -242,6 +295,11 @@ void FileListPane::OnColumnClick(int column) {
     sorted_ = true;
     // Rows a running scan found go in first, and are sorted with the rest.
     ShowWaitingRows();
+    if (column >= kColumns && !openersFilled_) {
+        list_.ShowSortArrow(sortColumn_, !descending_);
+        events_->OnSortWaiting();
+        return;
+    }
     Sort();
 }
 
@@ -281,18 +339,25 @@ void FileListPane::OnDisplayInfo(NMLVDISPINFOW& request) const {
     LVITEMW& item = request.item;
     // A row the pane does not know shows nothing, rather than whatever the
     // list's buffer held.
-    static const FileListRows::Row kNoRow{{}, {}, I_IMAGENONE};
+    static const FileListRows::Row kNoRow{{}, {}, I_IMAGENONE, true, {}};
     const FileListRows::Row* found = rows_.At(item.iItem);
     const FileListRows::Row& row = found ? *found : kNoRow;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        std::wstring problems;
+        const std::wstring* texts[kAllColumns] = {&row.extension, &row.typeName, &row.opener.application,
+                                                  &row.opener.source, &problems};
+        if (item.iSubItem == kAllColumns - 1) problems = ProblemsText(row.opener);
         static const std::wstring kNoText;
-        const std::wstring& text = item.iSubItem == 0 ? row.extension : item.iSubItem == 1 ? row.typeName : kNoText;
+        const std::wstring& text = item.iSubItem >= 0 && item.iSubItem < kAllColumns ? *texts[item.iSubItem] : kNoText;
         // The caller's buffer gets what fits, as a list that held the text would copy it.
         const std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::copy_n(text.c_str(), length, item.pszText);
         item.pszText[length] = L'\0';
     }
     if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = row.image;
+    // The program's own icon beside its name; none until the row is filled.
+    if ((item.mask & LVIF_IMAGE) && item.iSubItem == kColumns)
+        item.iImage = row.opener.filled ? row.opener.image : I_IMAGENONE;
 }
 
 bool FileListPane::OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/buffered_paint.h"
@@ -35,6 +36,9 @@ public:
         (void)screen;
         return false;
     }
+    // The list was told to sort by a column that is still being filled; it
+    // sorts once OpenersFilled says the column is whole.
+    virtual void OnSortWaiting() {}
 
 protected:
     ~FileListEvents() = default;
@@ -52,7 +56,8 @@ public:
     // The tooltip that invites a right click on the list, the tips with
     // cut-short cells' whole texts, then the watch on the keys the list handles.
     void CreateTooltipAndKeyWatch(const ChildFactory& factory);
-    // The load steps: report view with the extension and type-name columns.
+    // The load steps: report view with the extension and type-name columns,
+    // then the program, its source and the problems.
     void ShowColumns(const ChildFactory& factory);
     void Destroy();
 
@@ -84,6 +89,18 @@ public:
 
     // The row shown at a position, or nullptr.
     const FileListRows::Row* RowAt(int position) const { return rows_.At(position); }
+    // The row's number, which stays with it through every ordering; -1 past the ends.
+    int RowIdAt(int position) const { return rows_.IdAt(position); }
+    const FileListRows::Row* RowWithId(int id) const { return rows_.WithId(id); }
+
+    // What opens the types of these rows (by their numbers), into the three
+    // columns after the designed two, which grow to fit them; the list
+    // repaints once, after them all.
+    void SetOpeners(std::vector<std::pair<int, FileListRows::Opener>> openers);
+    // Every row's opener is set: a sort by those columns that waited runs now,
+    // and one they were sorted by already is brought up to date. True when it sorted.
+    bool OpenersFilled();
+    bool AreOpenersFilled() const { return openersFilled_; }
 
     HWND hwnd() const { return list_.hwnd(); }
     HWND frame() const { return frame_; }
@@ -102,10 +119,16 @@ private:
     void Sort();
     std::optional<FileListRows::Order> Order() const;
     void OnDisplayInfo(NMLVDISPINFOW& request) const;
+    void SetOpener(int id, FileListRows::Opener opener);
+    void LearnAddedPaddings();
+    static constexpr int kIconGap = 2;  // between a cell's icon and its text
+    // The problems column's text: the number, or nothing for none.
+    static std::wstring ProblemsText(const FileListRows::Opener& opener);
     // The key watch and the invitation's tooltip, on the list's one subclass.
     bool OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    static constexpr int kColumns = 2;  // the extension and the type name
+    static constexpr int kColumns = 2;     // the designed ones: the extension and the type name
+    static constexpr int kAllColumns = 5;  // then the program, its source and the problems
 
     FileListEvents* events_ = nullptr;
     HWND frame_ = nullptr;
@@ -118,11 +141,13 @@ private:
     FileListRows rows_;                           // what the list shows, in its order
     std::vector<FileListRows::Row> waitingRows_;  // found, not yet in the list
     ColumnFitter fitter_;
-    bool keyboardMove_ = false;  // the list is handling a key press
+    bool keyboardMove_ = false;                      // the list is handling a key press
+    bool openersFilled_ = false;                     // every row's opener is set
+    int headerWidths_[kAllColumns - kColumns] = {};  // the added columns' widths while empty
 
     // Sorting: the column the list is keyed by and its direction, which
     // outlive a rescan; none until the first header click.
-    int sortColumn_ = 0;  // 0 the extension column, 1 the type-name column
+    int sortColumn_ = 0;  // 0 the extension column, 1 the type-name column, 2 to 4 the added ones
     bool descending_ = false;
     bool sorted_ = false;
 };

@@ -45,6 +45,18 @@ int FileListRows::PositionOf(int id) const {
     return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
 }
 
+bool FileListRows::SetOpener(int id, Opener opener) {
+    if (id < 0 || static_cast<std::size_t>(id) >= rows_.size()) return false;
+    keys_.AddOpener(id, opener.application, opener.source, opener.problems);
+    rows_[static_cast<std::size_t>(id)].opener = std::move(opener);
+    return true;
+}
+
+const FileListRows::Row* FileListRows::WithId(int id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= rows_.size()) return nullptr;
+    return &rows_[static_cast<std::size_t>(id)];
+}
+
 void FileListRows::Sort(const Order& order) {
     // The comparison ends with the order of adding, so it never calls two
     // rows equal and a plain sort gives one order for every run.

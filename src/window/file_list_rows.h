@@ -13,14 +13,26 @@ namespace ui {
 
 class FileListRows {
 public:
+    // What opens the row's type, as the engine resolves it after the scan.
+    struct Opener {
+        bool filled = false;       // resolved; until then the columns are empty
+        bool hasWinner = false;    // something opens the type
+        std::wstring application;  // the program's name
+        std::wstring source;       // the layer the ProgID came from, in the 解析 window's words
+        int problems = 0;
+        std::wstring progId;
+        std::wstring command;  // the command line a double-click runs
+        int image = -1;        // the program's small icon, or I_IMAGENONE
+    };
     struct Row {
         std::wstring extension;
         std::wstring typeName;
         int image = -1;
         bool readable = true;  // false for a name with a NUL inside: no details to read
+        Opener opener;
     };
     struct Order {
-        int column = 0;  // 0 the extension, 1 the type name
+        int column = 0;  // 0 the extension, 1 the type name, 2 the program, 3 its source, 4 the problems
         RowSortKeys::Direction direction = RowSortKeys::Direction::Ascending;
     };
 
@@ -41,6 +53,11 @@ public:
     int IdAt(int position) const;
     // Where the row with this number is shown; -1 if nowhere.
     int PositionOf(int id) const;
+
+    // Sets what opens the type of the row with this number; false when there is no such row.
+    bool SetOpener(int id, Opener opener);
+    // The row with this number, whether shown or not; nullptr if none.
+    const Row* WithId(int id) const;
 
     // Orders the rows; the same rows always come out in the same order.
     void Sort(const Order& order);

@@ -39,6 +39,8 @@ inline constexpr Twips kDefaultIconText{840, 1200, 2775, 285};
 inline constexpr Twips kDefaultVerbLabel{3720, 1200, 720, 180};
 inline constexpr Twips kDefaultVerbText{4560, 1200, 2655, 285};
 inline constexpr Twips kVerbList{120, 1560, 7080, 3210};
+// Not in the design: the line between the first two rows of boxes, clear of every designed control.
+inline constexpr Twips kActualRunLine{1080, 645, 6135, 195};
 inline constexpr Twips kStatusBar{0, 4905, 11445, 255};
 inline constexpr Twips kProgressBar{0, 4950, 2535, 210};
 inline constexpr Twips kHiddenFrame{9120, 6960, 2895, 1215};

@@ -164,6 +164,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case ExportJob::kDoneMessage:
             OnExportDone();
             return 0;
+        case WM_TIMER:
+            if (wParam != OpenerFill::kTakeTimer) break;
+            OnOpenersFound();
+            return 0;
+        case OpenerFill::kDoneMessage:
+            OnOpenerFillDone(wParam);
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), wParam, lParam);
         case WM_DESTROY:
             OnDestroy();
             return 0;
@@ -243,6 +252,7 @@ bool MainWindow::OnSetCursor() {
 }
 
 void MainWindow::OnDestroy() {
+    openerFill_.Stop();
     fileList_.Destroy();
     modelessDialogs_.clear();
     if (quitOnClose_) PostQuitMessage(0);
@@ -259,7 +269,10 @@ void MainWindow::ShowRowDetails(int row) {
     // While a scan runs the list is disabled, and nothing that slips through
     // may show details meanwhile.
     if (scanning_) return;
-    if (const FileListRows::Row* chosen = fileList_.RowAt(row)) shownRow_ = *chosen;
+    if (const FileListRows::Row* chosen = fileList_.RowAt(row)) {
+        shownRow_ = *chosen;
+        shownRowId_ = fileList_.RowIdAt(row);
+    }
     ShowTypeDetails();
 }
 
@@ -308,23 +321,29 @@ bool MainWindow::OnContextMenu(int position, POINT screen) {
     const FileListRows::Row* chosen = scanning_ ? nullptr : fileList_.RowAt(position);
     if (!chosen) return false;
     const FileListRows::Row row = *chosen;
-    // Resolved once: it greys 复制打开命令 and is what that command copies.
+    // Resolved once: it greys 复制实际打开命令 and is what that command copies.
     const std::wstring openCommand = resolve::Explain(L"." + row.extension, roots_).command;
     const bool hasCommand = !openCommand.empty();
+    // What the details pane shows as the command, offered too where it is another.
+    const std::wstring paneCommand =
+        row.readable ? details::ReadRegistration(L"." + row.extension).openCommand : std::wstring();
     win32::UniqueMenu menu(CreatePopupMenu());
     if (!menu) return false;
     AppendMenuW(menu.get(), MF_STRING, control_id::kExplainCommand, text::kExplainCommand);
     AppendMenuW(menu.get(), MF_STRING, control_id::kCopyExtensionCommand, text::kCopyExtensionCommand);
     AppendMenuW(menu.get(), MF_STRING | (hasCommand ? 0 : MF_GRAYED), control_id::kCopyOpenCommandCommand,
                 text::kCopyOpenCommandCommand);
+    if (!paneCommand.empty() && paneCommand != openCommand)
+        AppendMenuW(menu.get(), MF_STRING, control_id::kCopyPaneCommandCommand, text::kCopyPaneCommandCommand);
     SetMenuDefaultItem(menu.get(), control_id::kExplainCommand, FALSE);
     const int command = static_cast<int>(
         TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, hwnd(), nullptr));
-    RunRowCommand(command, row, openCommand);
+    RunRowCommand(command, row, openCommand, paneCommand);
     return true;
 }
 
-void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand) {
+void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand,
+                               const std::wstring& paneCommand) {
     const std::wstring extension = L"." + row.extension;
     switch (command) {
         case control_id::kExplainCommand:
@@ -336,6 +355,9 @@ void MainWindow::RunRowCommand(int command, const FileListRows::Row& row, const 
         case control_id::kCopyOpenCommandCommand:
             win32::CopyTextToClipboard(hwnd(), openCommand);
             break;
+        case control_id::kCopyPaneCommandCommand:
+            win32::CopyTextToClipboard(hwnd(), paneCommand);
+            break;
     }
 }
 
@@ -346,6 +368,10 @@ void MainWindow::ShowTypeDetails() {
     const details::Registration registration =
         shownRow_.readable ? details::ReadRegistration(extension) : details::Registration{};
     details_.ShowTypeDetails(extension, registration, shownRow_.typeName, images_, ImageKeyOf(shownRow_.extension));
+    shownAnswer_ = {};
+    shownAnswer_.classKey = registration.classKey;
+    shownAnswer_.openCommand = registration.openCommand;
+    ShowActualRun();
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "details/registration.h"
 #include "resolve/resolution.h"
 #include "scan/extension_scan.h"
 #include "win32/find_dialog.h"
@@ -21,6 +22,7 @@
 #include "window/file_list_pane.h"
 #include "window/protocols_window.h"
 #include "window/icon_images.h"
+#include "window/opener_fill.h"
 #include "window/scan_repaint_cadence.h"
 #include "window/status_area.h"
 
@@ -49,6 +51,12 @@ public:
 
     // Shows a row's details as a click on it does. For tests and the benchmark.
     void ShowRowDetails(int row);
+    // Whether the columns of what opens each type are filled for the last
+    // scan's rows; with the fill switched off, never. For tests and the benchmark.
+    bool OpenersFilled() const { return fileList_.AreOpenersFilled(); }
+    // Off, a scan leaves the added columns empty, as the benchmark compares;
+    // on again, the rows of the last scan are filled. For tests and the benchmark.
+    void SetOpenerFill(bool on);
 
     // Keys that the 解析 windows and the file list take before anything else
     // sees them. The program's pump offers every message here first.
@@ -118,12 +126,21 @@ private:
     void OnFindMessage(LPARAM message);
     void FindAndShow(const win32::FindDialog::Request& request);
 
+    // The columns of what opens each type (main_window_openers.cpp).
+    void StartOpenerFill();
+    void OnOpenersFound();
+    void OnOpenerFillDone(WPARAM generation);
+    void OnSortWaiting() override;
+    void ShowActualRun();
+    LRESULT OnStaticColour(HDC dc, HWND control, WPARAM wParam, LPARAM lParam);
+
     // Type details.
     void OnRowChosen(int position) override;
     // 解析 and the row's context menu.
     void OnRowOpened(int position) override;
     bool OnContextMenu(int position, POINT screen) override;
-    void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand);
+    void RunRowCommand(int command, const FileListRows::Row& row, const std::wstring& openCommand,
+                       const std::wstring& paneCommand);
     void OpenExplainWindow(const std::wstring& extension);
     void OnProtocolsCommand();
     void ShowTypeDetails();
@@ -143,6 +160,10 @@ private:
     StatusArea status_;
     IconImages images_;
 
+    OpenerFill openerFill_;
+    bool fillOpeners_ = true;
+    bool sortWaiting_ = false;  // the status area says a sort waits for the fill
+
     ExportJob exportJob_;
     std::wstring exportFolder_;  // where the save dialog opens: Documents, then the last export's folder
     bool lastExportWritten_ = false;
@@ -151,6 +172,9 @@ private:
     // last one a scan added. Kept as the row itself, not as its place, as the
     // rows it came from go with the next scan.
     FileListRows::Row shownRow_;
+    int shownRowId_ = -1;  // its number in the list, where a click chose it; -1 otherwise
+    // What of the shown registration tells whether it is what runs: its class and its open command.
+    details::Registration shownAnswer_;
     bool scanning_ = false;
     bool busyPointer_ = false;
     std::function<void()> scanYieldHook_;

@@ -23,13 +23,22 @@ void MainWindow::OnScanCommand() {
         } forget{scanPaint_};
         windowStillOpen = scan::ScanExtensions(*this);
     }
-    if (windowStillOpen) scanning_ = false;
+    if (!windowStillOpen) return;
+    scanning_ = false;
+    // Only now, after the scan's last paint: the worker's answers would
+    // otherwise keep that paint's pump busy until every one was in.
+    StartOpenerFill();
 }
 
 // Every scan starts afresh: an earlier scan's rows and images would
 // otherwise be met again, and the details shown may belong to a type that
 // is gone.
 bool MainWindow::ScanStarted() {
+    // The last scan's rows go: so does what was being found out about them.
+    openerFill_.Stop();
+    KillTimer(hwnd(), OpenerFill::kTakeTimer);
+    if (sortWaiting_) status_.ClearNotice();
+    sortWaiting_ = false;
     fileList_.Clear();
     details_.Clear();
     images_.Clear();
@@ -59,7 +68,8 @@ bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
         images_.Store(imageKey, found.smallIcon, found.largeIcon, smallPicture.get(), largePicture.get());
     }
     const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
-    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable};
+    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable, {}};
+    shownRowId_ = -1;
     fileList_.AddRowLater(shownRow_);
     waiting_.count = found.count;
     waiting_.running = true;

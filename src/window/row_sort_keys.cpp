@@ -36,7 +36,24 @@ void RowSortKeys::Add(int row, const std::wstring& extension, const std::wstring
     if (row < 0) return;
     const auto index = static_cast<std::size_t>(row);
     if (index >= rows_.size()) rows_.resize(index + 1);
-    rows_[index] = Row{CollationKey(extension), CollationKey(typeName)};
+    rows_[index] = Row{{CollationKey(extension), CollationKey(typeName)}};
+}
+
+void RowSortKeys::AddOpener(int row, const std::wstring& application, const std::wstring& source, int problems) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+    Row& keys = rows_[static_cast<std::size_t>(row)];
+    keys.keys[2] = CollationKey(application);
+    keys.keys[3] = CollationKey(source);
+    // A count as bytes that order as the number does, after the empty key of none.
+    std::string count;
+    if (problems > 0)
+        for (int shift = 24; shift >= 0; shift -= 8) count.push_back(static_cast<char>((problems >> shift) & 0xFF));
+    if (!count.empty()) count.insert(count.begin(), '\x01');
+    keys.keys[4] = std::move(count);
+}
+
+const std::string& RowSortKeys::KeyOf(const Row& row, int column) {
+    return row.keys[column > 0 && column < kColumns ? column : 0];
 }
 
 const RowSortKeys::Row* RowSortKeys::Find(int row) const {
@@ -47,7 +64,7 @@ const RowSortKeys::Row* RowSortKeys::Find(int row) const {
 std::uint64_t RowSortKeys::KeyPrefix(int row, int column) const {
     const Row* found = Find(row);
     if (!found) return 0;
-    const std::string& key = column == 1 ? found->typeName : found->extension;
+    const std::string& key = KeyOf(*found, column);
     // Zero, the least byte, pads a short key: two prefixes that differ then
     // order their keys as the whole keys do.
     std::uint64_t prefix = 0;
@@ -79,12 +96,9 @@ int RowSortKeys::Compare(int a, int b, int column, Direction direction) const {
     const Row* first = Find(a);
     const Row* second = Find(b);
     if (first && second) {
-        const bool byType = column == 1;
-        result =
-            CompareKeys(byType ? first->typeName : first->extension, byType ? second->typeName : second->extension);
-        if (result == 0)
-            result =
-                CompareKeys(byType ? first->extension : first->typeName, byType ? second->extension : second->typeName);
+        result = CompareKeys(KeyOf(*first, column), KeyOf(*second, column));
+        const int tieBreak = column == 0 ? 1 : 0;
+        if (result == 0) result = CompareKeys(KeyOf(*first, tieBreak), KeyOf(*second, tieBreak));
     }
     if (result == 0) result = a < b ? -1 : (a > b ? 1 : 0);
     return direction == Direction::Descending ? -result : result;

@@ -20,6 +20,12 @@ inline constexpr wchar_t kFileFrame[] = L"文件类型";
 inline constexpr wchar_t kFileListTooltip[] = L"单击右键查看附加信息";
 inline constexpr wchar_t kExtensionColumn[] = L"扩展名：";
 inline constexpr wchar_t kTypeNameColumn[] = L"类型：";
+// The columns after the designed two: what opens the type, resolved after the scan.
+inline constexpr wchar_t kApplicationColumn[] = L"打开程序";
+inline constexpr wchar_t kSourceColumn[] = L"来源";
+inline constexpr wchar_t kProblemsColumn[] = L"问题";
+// In the status area while a click on one of them waits for its column to be filled.
+inline constexpr wchar_t kSortWaitsText[] = L"正在查明每种文件类型的打开程序，完成后按此列排序…";
 
 inline constexpr wchar_t kDetailsFrame[] = L"详细信息：";
 inline constexpr wchar_t kIconFrame[] = L"ICON";
@@ -59,7 +65,14 @@ inline std::wstring ReplaceFileQuestion(const std::wstring& path) { return path 
 // The file list's context menu.
 inline constexpr wchar_t kExplainCommand[] = L"解析…";
 inline constexpr wchar_t kCopyExtensionCommand[] = L"复制扩展名";
-inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制打开命令";
+inline constexpr wchar_t kCopyOpenCommandCommand[] = L"复制实际打开命令";
+// Where the details pane shows another command than the one that runs.
+inline constexpr wchar_t kCopyPaneCommandCommand[] = L"复制详细信息中的打开命令";
+
+// The details pane's line for a type whose registration is not what a double-click runs.
+inline std::wstring ActualRunText(const std::wstring& program, const std::wstring& source) {
+    return L"双击时实际运行：" + program + L"（来自 " + source + L"）——详见 解析";
+}
 
 // The 解析 window.
 inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }

@@ -69,9 +69,10 @@ TEST(ExportDiffTest, ADiffOfTwoFixturesListsExactlyTheirDifferences) {
               L"更改 .brva verbs[print]：（空） → 「notepad.exe /p \"%1\"」\n" +
                   foreign + L"effective.command：" + oldCommand + L" → " + newCommand + L"\n" + foreign +
                   L"effective.executable：「C:\\windows\\system32\\notepad.exe」 → 「C:\\Prüfung\\neu.exe」\n" +
-                  foreign + L"verbs[edit].command：" + oldCommand + L" → " + newCommand + L"\n" + foreign +
+                  foreign + L"effective.application：「notepad.exe」 → 「neu.exe」\n" + foreign +
+                  L"verbs[edit].command：" + oldCommand + L" → " + newCommand + L"\n" + foreign +
                   L"problems[program-missing]：（空） → 「C:\\Prüfung\\neu.exe」\n"
-                  L"共 8 处不同。\n");
+                  L"共 9 处不同。\n");
 }
 
 // A small RFC 4180 reader: the test's own, independent of the writer.
@@ -119,7 +120,7 @@ TEST(ExportCsvTest, FieldsWithCommasQuotesAndLineBreaksReadBackTheSame) {
     nasty.className = L" leading and trailing ";
     nasty.defaultIcon = L"C:\\a,b\\icon.dll,-3";
     nasty.verbs = {{L"open", L"打开", L"\"C:\\x.exe\" \"%1\"", L"progid"}, {L"print", L"Drück", L"p.exe,\r\n", L"*"}};
-    nasty.effective = {L"Brv.Nasty", L"extension-key", L"\"C:\\x.exe\" \"%1\"", L"C:\\x.exe"};
+    nasty.effective = {L"Brv.Nasty", L"extension-key", L"\"C:\\x.exe\" \"%1\"", L"C:\\x.exe", L"x.exe"};
     nasty.problems = {{L"program-missing", L"error", L"C:\\x.exe", L"第一个问题"},
                       {L"icon-file-missing", L"warning", L"C:\\a,b\\icon.dll", L"a \"quoted\" second, with a comma"}};
     exports::ExportRecord plain;
@@ -137,8 +138,8 @@ TEST(ExportCsvTest, FieldsWithCommasQuotesAndLineBreaksReadBackTheSame) {
             expected.push_back(exports::ToUtf8(field));
         EXPECT_EQ(rows[index + 1], expected) << "row " << index + 1;
     }
-    EXPECT_EQ(rows[1][11], exports::ToUtf8(L"open｜打开｜progid｜\"C:\\x.exe\" \"%1\"\nprint｜Drück｜*｜p.exe,\r\n"));
-    EXPECT_EQ(rows[1][12],
+    EXPECT_EQ(rows[1][12], exports::ToUtf8(L"open｜打开｜progid｜\"C:\\x.exe\" \"%1\"\nprint｜Drück｜*｜p.exe,\r\n"));
+    EXPECT_EQ(rows[1][13],
               exports::ToUtf8(L"program-missing｜error｜C:\\x.exe｜第一个问题\n"
                               L"icon-file-missing｜warning｜C:\\a,b\\icon.dll｜a \"quoted\" second, with a comma"));
 }

@@ -126,6 +126,29 @@ TEST_F(ExportFormatTest, AVersion1ExportIsReadAndDiffsAgainstVersion2ByWhatThePr
               L"更改 .brvb problems[program-missing]：「" + kMissingProgram + L"」 → （空）\n共 1 处不同。\n");
 }
 
+// effective.application came with minor version 1: an export made before
+// lacks it, and a diff against one must not call every extension changed.
+TEST_F(ExportFormatTest, AFieldAnOlderMinorVersionLacksIsNotComparedWithIt) {
+    EXPECT_EQ(baseline_["minorVersion"], 1);
+    EXPECT_EQ(Record(baseline_, ".brvd")["effective"]["application"], "notepad.exe");
+    Json older = baseline_;
+    older["minorVersion"] = 0;
+    for (Json& record : older["extensions"]) record["effective"].erase("application");
+    const CliRun same = DiffAgainstBaseline(older.dump(2));
+    EXPECT_EQ(same.exitCode, cli::kExitOk) << exports::ToUtf8(same.err);
+    EXPECT_EQ(same.out, L"两份导出相同。\n");
+    // Without any minor version the file is as old.
+    older.erase("minorVersion");
+    EXPECT_EQ(DiffAgainstBaseline(older.dump(2)).exitCode, cli::kExitOk);
+
+    // Two exports that both hold it compare it.
+    Json renamed = baseline_;
+    Record(renamed, ".brvd")["effective"]["application"] = "Notepad";
+    const CliRun differs = DiffAgainstBaseline(renamed.dump(2));
+    EXPECT_EQ(differs.exitCode, cli::kExitFound);
+    EXPECT_EQ(differs.out, L"更改 .brvd effective.application：「notepad.exe」 → 「Notepad」\n共 1 处不同。\n");
+}
+
 TEST(Version1ProblemsTest, EverySentenceVersion1WroteGivesItsKindAndSubject) {
     struct Case {
         std::wstring sentence, kind, subject;

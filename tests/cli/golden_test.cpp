@@ -44,9 +44,10 @@ TEST_F(GoldenTest, ListGivesOneLinePerExtensionWithTypeNameClassAndProgram) {
     const CliRun run = Run({L"list"});
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
     EXPECT_EQ(run.out,
-              L".brvgone\tBrv.Gone file\tBrv.Gone\t（无）\n"  // the shell's own name for an unknown class
+              L".brvgone\tBrv.Gone file\tBrv.Gone\t（无）\t\n"  // the shell's own name for an unknown class
               L".brvtxt\tBrv 文本文档\tBrv.Text\t" +
-                  kNotepad + L"\n" + kForeign + L"\tPrüfung 文档\tBrv.Öffnen文\t" + kMissingProgram + L"\n");
+                  kNotepad + L"\tnotepad.exe\n" + kForeign + L"\tPrüfung 文档\tBrv.Öffnen文\t" + kMissingProgram +
+                  L"\tprüf.exe\n");
 }
 
 TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
@@ -55,14 +56,14 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
     Json exported = Json::parse(exports::ToUtf8(run.out));
     EXPECT_EQ(exported["format"], "brisvane-export");
     EXPECT_EQ(exported["version"], 2);
-    EXPECT_EQ(exported["minorVersion"], 0);
+    EXPECT_EQ(exported["minorVersion"], 1);
     for (const char* field : {"computer", "user"}) EXPECT_FALSE(exported[field].get<std::string>().empty()) << field;
     EXPECT_EQ(exported["createdUtc"].get<std::string>().size(), 20u);  // 2025-03-01T08:30:00Z
     const Json expected =
         Json::parse(exports::ToUtf8(LR"([
       {"extension": ".brvgone", "typeName": "Brv.Gone file", "class": "Brv.Gone", "contentType": "", "perceivedType": "",
        "defaultIcon": "", "defaultVerb": "", "verbs": [],
-       "effective": {"progId": "", "source": "", "command": "", "executable": ""},
+       "effective": {"progId": "", "source": "", "command": "", "executable": "", "application": ""},
        "problems": [{"kind": "progid-not-registered", "severity": "error", "subject": "Brv.Gone",
                      "text": "扩展名键指定的 ProgID “Brv.Gone” 没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\.brvgone）。"}]},
       {"extension": ".brvtxt", "typeName": "Brv 文本文档", "class": "Brv.Text", "contentType": "text/plain",
@@ -71,7 +72,7 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
                   "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\""}],
        "effective": {"progId": "Brv.Text", "source": "user-choice",
                      "command": "\"C:\\windows\\system32\\notepad.exe\" \"%1\"",
-                     "executable": "C:\\windows\\system32\\notepad.exe"},
+                     "executable": "C:\\windows\\system32\\notepad.exe", "application": "notepad.exe"},
        "problems": []},
       {"extension": ".brvöß文", "typeName": "Prüfung 文档", "class": "Brv.Öffnen文", "contentType": "",
        "perceivedType": "", "defaultIcon": "", "defaultVerb": "öffnen",
@@ -79,7 +80,7 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
                   "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\""}],
        "effective": {"progId": "Brv.Öffnen文", "source": "extension-key",
                      "command": "\"C:\\Programme\\Prüfung\\prüf.exe\" \"%1\"",
-                     "executable": "C:\\Programme\\Prüfung\\prüf.exe"},
+                     "executable": "C:\\Programme\\Prüfung\\prüf.exe", "application": "prüf.exe"},
        "problems": [{"kind": "program-missing", "severity": "error", "subject": "C:\\Programme\\Prüfung\\prüf.exe",
                      "text": "动词 “öffnen” 的命令要运行的程序 “C:\\Programme\\Prüfung\\prüf.exe” 不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\Brv.Öffnen文\\shell\\öffnen）。"}]}
     ])"));

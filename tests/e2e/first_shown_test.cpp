@@ -88,7 +88,8 @@ TEST_F(FirstShownWindow, ShowsEmptyListsWithTheirHeaders) {
     WindowParts parts(*program_);
     const RemoteListView files = parts.FileList();
     ASSERT_NE(files.hwnd(), nullptr) << "no SysListView32 headed 扩展名：";
-    EXPECT_EQ(files.Headers(), (std::vector<std::wstring>{L"扩展名：", L"类型："}));
+    // The designed two, then what opens each type.
+    EXPECT_EQ(files.Headers(), (std::vector<std::wstring>{L"扩展名：", L"类型：", L"打开程序", L"来源", L"问题"}));
     EXPECT_EQ(files.RowCount(), 0);
     EXPECT_TRUE(IsWindowEnabled(files.hwnd()));
 

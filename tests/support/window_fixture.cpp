@@ -81,6 +81,7 @@ namespace {
 // and how many more ticks to wait for the menu to open.
 int menuItemToChoose = 0;
 int menuTicksLeft = 0;
+std::vector<std::wstring> lastMenuItems;  // the captions of the last menu answered
 
 void SendKeys(const std::vector<WORD>& keys) {
     std::vector<INPUT> inputs;
@@ -103,6 +104,14 @@ void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     menuTicksLeft = 0;
     if (!menu || !IsWindowVisible(menu)) return;
+    lastMenuItems.clear();
+    constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
+    if (const auto items = reinterpret_cast<HMENU>(SendMessageW(menu, kGetMenuHandle, 0, 0)))
+        for (int index = 0; index < GetMenuItemCount(items); ++index) {
+            wchar_t caption[256]{};
+            GetMenuStringW(items, static_cast<UINT>(index), caption, 256, MF_BYPOSITION);
+            lastMenuItems.push_back(caption);
+        }
     if (menuItemToChoose == 0) {
         EndMenu();
         return;
@@ -113,6 +122,8 @@ void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> WindowFixture::LastMenuItems() { return lastMenuItems; }
 
 void WindowFixture::AnswerNextMenu(int item) {
     menuItemToChoose = item;

@@ -73,6 +73,8 @@ public:
     // would: by choosing its item-th item (from 1) with the arrow keys and
     // Enter, or, for 0, by closing it unanswered.
     static void AnswerNextMenu(int item);
+    // The captions of the items of the last context menu answered, in order.
+    static std::vector<std::wstring> LastMenuItems();
     // The right clicks above close their menu unanswered unless a test armed
     // an answer first.
 

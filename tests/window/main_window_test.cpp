@@ -183,7 +183,9 @@ TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
 }
 
 TEST_F(MainWindowTest, FirstShownStateIsEmpty) {
-    EXPECT_EQ(WindowFixture::Headers(fixture.FileList()), (std::vector<std::wstring>{L"扩展名：", L"类型："}));
+    // The designed two, then what opens each type.
+    EXPECT_EQ(WindowFixture::Headers(fixture.FileList()),
+              (std::vector<std::wstring>{L"扩展名：", L"类型：", L"打开程序", L"来源", L"问题"}));
     EXPECT_EQ(WindowFixture::RowCount(fixture.FileList()), 0);
     EXPECT_EQ(GetWindowLongPtrW(fixture.FileList(), GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
     EXPECT_EQ(WindowFixture::Headers(fixture.VerbList()), (std::vector<std::wstring>{L"打开方式", L"打开命令"}));

@@ -1,0 +1,135 @@
+#include "window/opener_fill.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <exception>
+#include <unordered_map>
+
+#include "resolve/file_presence.h"
+#include "resolve/program_names.h"
+#include "resolve/resolution_text.h"
+#include "scan/icon_file_check.h"
+
+namespace ui {
+namespace {
+
+// The engine's indirect strings may need COM on the thread that reads them.
+class ComApartment {
+public:
+    ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (initialised_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
+bool EndsWithExe(const std::wstring& path) {
+    return path.size() > 4 && CompareStringOrdinal(path.c_str() + path.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL;
+}
+
+// The program's own small icon, read from the file as data. Only a program
+// on this machine's disks, and only a plain program file: an icon file named
+// as the program is checked as the shell's icon loader would read it.
+win32::UniqueIcon ProgramIcon(const std::wstring& program, SIZE size) {
+    if (!EndsWithExe(program) || resolve::CheckFile(program) != resolve::FilePresence::Present ||
+        !scan::IconFileIsSafe(program))
+        return {};
+    HICON icon = nullptr;
+    UINT id = 0;
+    const UINT extracted = PrivateExtractIconsW(program.c_str(), 0, size.cx, size.cy, &icon, &id, 1, LR_DEFAULTCOLOR);
+    if (extracted == 0 || extracted == 0xFFFFFFFF) return {};
+    return win32::UniqueIcon(icon);
+}
+
+std::wstring ProgramKey(const std::wstring& program) {
+    std::wstring key = program;
+    CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return L"program:" + key;
+}
+
+}  // namespace
+
+FileListRows::Opener OpenerOf(const resolve::Resolution& resolution) {
+    FileListRows::Opener opener;
+    opener.filled = true;
+    opener.hasWinner = resolution.hasWinner;
+    opener.application = resolution.application;
+    if (resolution.hasWinner) opener.source = resolve::LayerName(resolve::AnswerLayer(resolution));
+    opener.problems = static_cast<int>(resolution.problems.size());
+    opener.progId = resolution.progId;
+    opener.command = resolution.command;
+    opener.image = I_IMAGENONE;
+    return opener;
+}
+
+bool OpenerFill::Start(HWND window, const resolve::RegistryRoots& roots, std::vector<Request> requests, SIZE iconSize) {
+    Stop();
+    stop_ = false;
+    ++generation_;
+    try {
+        worker_ = std::thread(&OpenerFill::Run, this, window, roots, std::move(requests), iconSize, generation_);
+    } catch (const std::exception&) {
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void OpenerFill::Stop() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    running_ = false;
+    const std::lock_guard lock(mutex_);
+    waiting_.clear();
+}
+
+void OpenerFill::Finish() {
+    if (worker_.joinable()) worker_.join();
+    running_ = false;
+}
+
+std::vector<OpenerFill::Result> OpenerFill::TakeResults() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(waiting_, {});
+}
+
+void OpenerFill::Run(HWND window, resolve::RegistryRoots roots, std::vector<Request> requests, SIZE iconSize,
+                     WPARAM generation) {
+    {
+        const ComApartment apartment;
+        resolve::ProgramNames names;
+        std::unordered_map<std::wstring, bool> iconFound;  // by program key: whether it has an icon
+        for (const Request& request : requests) {
+            if (stop_) break;
+            Result result;
+            result.id = request.id;
+            try {
+                const resolve::Resolution resolution = resolve::Explain(request.extension, roots, names);
+                result.opener = OpenerOf(resolution);
+                if (!resolution.executable.empty()) {
+                    const std::wstring key = ProgramKey(resolution.executable);
+                    auto known = iconFound.find(key);
+                    if (known == iconFound.end()) {
+                        result.icon = ProgramIcon(resolution.executable, iconSize);
+                        known = iconFound.emplace(key, static_cast<bool>(result.icon)).first;
+                    }
+                    if (known->second) result.programKey = key;
+                }
+            } catch (const std::exception&) {
+                // Out of memory or a fault on a hostile registry: the row stays without an answer.
+                result.opener = {};
+                result.opener.filled = true;
+            }
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(result));
+        }
+    }
+    PostMessageW(window, kDoneMessage, generation, 0);
+}
+
+}  // namespace ui
