@@ -82,7 +82,8 @@ VerbRow ReadVerb(const std::wstring& verbPath, const std::wstring& verbName) {
 std::wstring OpenCommandOf(const Registration& registration, const std::vector<std::wstring>& names) {
     const auto commandOf = [&](const std::wstring& name) -> const std::wstring* {
         for (std::size_t index = 0; index < names.size(); ++index)
-            if (!names[index].empty() && win32::SameIgnoringCase(names[index], name)) return &registration.verbs[index].command;
+            if (!names[index].empty() && win32::SameIgnoringCase(names[index], name))
+                return &registration.verbs[index].command;
         return nullptr;
     };
     const std::wstring& listed = registration.defaultVerb;

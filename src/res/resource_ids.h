@@ -13,20 +13,20 @@ inline constexpr int kAppIcon = BRISVANE_APP_ICON;
 
 namespace control_id {
 enum : int {
-    kScanCommand = 1001,      // menu command 开始扫描
-    kExportCommand = 1002,    // menu command 导出…
+    kScanCommand = 1001,       // menu command 开始扫描
+    kExportCommand = 1002,     // menu command 导出…
     kProtocolsCommand = 1003,  // menu command 链接协议…
-    kFindCommand = 1011,      // menu command 查找… (Ctrl+F)
-    kFindNextCommand = 1012,  // F3: the next match of the last search
-    kExplainCommand = 1101,   // the file list's context menu: 解析…
-    kCopyExtensionCommand,    // 复制扩展名
-    kCopyOpenCommandCommand,  // 复制实际打开命令: the command that really runs
-    kCopyPaneCommandCommand,  // the details pane's command, where it is another
-    kFileFrame = 100,         // the file-list pane's frame
-    kFileList,                // the extension list
-    kDetailsFrame,            // the details pane's frame
-    kIconFrame,               // the frame around the large icon
-    kLargeIcon,               // the large icon the user sees
+    kFindCommand = 1011,       // menu command 查找… (Ctrl+F)
+    kFindNextCommand = 1012,   // F3: the next match of the last search
+    kExplainCommand = 1101,    // the file list's context menu: 解析…
+    kCopyExtensionCommand,     // 复制扩展名
+    kCopyOpenCommandCommand,   // 复制实际打开命令: the command that really runs
+    kCopyPaneCommandCommand,   // the details pane's command, where it is another
+    kFileFrame = 100,          // the file-list pane's frame
+    kFileList,                 // the extension list
+    kDetailsFrame,             // the details pane's frame
+    kIconFrame,                // the frame around the large icon
+    kLargeIcon,                // the large icon the user sees
     kExtensionLabel,
     kExtensionText,  // the extension box
     kTypeLabel,
