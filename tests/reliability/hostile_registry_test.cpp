@@ -149,7 +149,11 @@ TEST(HostileRegistry, EverySeedScansAndShowsWhatTheRulesGive) {
         }
         // The platform's caches are filled by the first seed; from then on
         // every seed must give back every handle it took.
-        if (seed == first) handlesAfterFirst = MeasureResources().kernelHandles;
+        // Counted once the seed's columns of what opens each type are filled, and their worker has ended.
+        if (seed == first) {
+            EXPECT_TRUE(window.WaitForOpeners());
+            handlesAfterFirst = MeasureResources().kernelHandles;
+        }
         if (failures.empty()) continue;
         ++totals.failedSeeds;
         std::string report;
@@ -158,6 +162,7 @@ TEST(HostileRegistry, EverySeedScansAndShowsWhatTheRulesGive) {
                       << " BRISVANE_SEEDS=1):" << report;
         if (totals.failedSeeds >= 5) break;
     }
+    EXPECT_TRUE(window.WaitForOpeners());
     const long handlesAtEnd = MeasureResources().kernelHandles;
     EXPECT_EQ(handlesAtEnd, handlesAfterFirst) << "handles held after the first seed and after the last";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

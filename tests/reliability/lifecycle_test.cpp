@@ -138,6 +138,9 @@ TEST(Lifecycle, AHundredScansHoldNoMoreThanTheFirstTen) {
     int rows = 0;
     for (int scan = 1; scan <= 100; ++scan) {
         window.ChooseScan();
+        // Each scan is whole once the columns of what opens each type are
+        // filled: its worker thread has ended, and its icons are in.
+        ASSERT_TRUE(window.WaitForOpeners()) << "scan " << scan;
         rows = WindowFixture::RowCount(window.FileList());
         for (int row = 0; row < rows; row += std::max(1, rows / 5)) window.ClickRow(row);
         if (scan == 1) first = MeasureResources();

@@ -20,6 +20,14 @@ WindowFixture::~WindowFixture() {
 
 void WindowFixture::ChooseScan() { SendMessageW(hwnd(), WM_COMMAND, control_id::kScanCommand, 0); }
 
+bool WindowFixture::WaitForOpeners() {
+    for (int round = 0; round < 1000 && !window_->OpenersFilled(); ++round) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        PumpAsProgram();
+    }
+    return window_->OpenersFilled();
+}
+
 void WindowFixture::Pump() {
     win32::PumpOptions options;
     options.keepQuit = false;

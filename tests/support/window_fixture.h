@@ -25,6 +25,10 @@ public:
 
     // Chooses 开始扫描 as the menu does; returns when the scan has ended.
     void ChooseScan();
+    // Handles messages until the columns of what opens each type are filled
+    // for the last scan's rows and their worker has ended; false if that
+    // takes more than 20 s.
+    bool WaitForOpeners();
     // Processes every pending message of this thread.
     static void Pump();
     // Processes them as the program's own loop does: the window's keyboard

@@ -85,14 +85,7 @@ protected:
         fixture_.MachineProgId(progId, progId + L" 类型", L"open", Quoted(program));
     }
 
-    // Handles messages until the worker's answers are all in the list.
-    void WaitForOpeners() {
-        for (int round = 0; round < 1000 && !window_.window().OpenersFilled(); ++round) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            window_.PumpAsProgram();
-        }
-        ASSERT_TRUE(window_.window().OpenersFilled());
-    }
+    void WaitForOpeners() { ASSERT_TRUE(window_.WaitForOpeners()); }
 
     int RowOf(const std::wstring& extension) {
         const std::vector<std::wstring> extensions = WindowFixture::ColumnTexts(window_.FileList(), 0);
