@@ -65,7 +65,7 @@ brisvane_private_prefix() {
   export WINEPREFIX="$1"
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1 </dev/null
+    wineboot -i >/dev/null 2>&1 </dev/null || { echo "brisvane: wineboot failed in $WINEPREFIX" >&2; return 1; }
     # Unmanaged windows: without a window manager on the virtual display,
     # Wine would otherwise wait two seconds for every window it hides.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
@@ -77,7 +77,8 @@ brisvane_private_prefix() {
   # A program that faults ends at once with its backtrace on standard error,
   # instead of waiting for ever on a crash dialog nobody sees.
   if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null ||
+      echo "brisvane: could not switch off Wine's crash dialog in $WINEPREFIX" >&2
   fi
   # One persistent server, so that every test program starts quickly.
   wineserver -p >/dev/null 2>&1 </dev/null || true

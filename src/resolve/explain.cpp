@@ -13,7 +13,8 @@ Explainer::Explainer(const std::wstring& extension, const RegistryRoots& roots, 
     if (!extension.empty() && extension[0] != L'.') result_.extension = L"." + extension;
 }
 
-Explainer::Explainer(const Scheme& scheme, const RegistryRoots& roots) : roots_(roots), protocol_(true), view_(roots) {
+Explainer::Explainer(const Scheme& scheme, const RegistryRoots& roots, ProgramNames& names)
+    : roots_(roots), protocol_(true), view_(roots), names_(names) {
     result_.protocol = scheme.name;
 }
 

@@ -28,7 +28,7 @@ public:
     struct Scheme {
         std::wstring name;
     };
-    Explainer(const Scheme& scheme, const RegistryRoots& roots);
+    Explainer(const Scheme& scheme, const RegistryRoots& roots, ProgramNames& names);
     Resolution RunProtocol();
 
 private:

@@ -45,6 +45,7 @@ Resolution Explainer::RunProtocol() {
     if (!schemeName.empty()) result_.friendlyTypeName = schemeName;
     CollectVerbs();
     CheckVerbPrograms();
+    NameApplication();
     return std::move(result_);
 }
 

@@ -55,7 +55,8 @@ std::wstring SubjectName(const Resolution& resolution) {
 
 Resolution ExplainProtocol(const std::wstring& scheme, const RegistryRoots& roots) {
     try {
-        return detail::Explainer(detail::Explainer::Scheme{scheme}, roots).RunProtocol();
+        ProgramNames names;
+        return detail::Explainer(detail::Explainer::Scheme{scheme}, roots, names).RunProtocol();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

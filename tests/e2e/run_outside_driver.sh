@@ -6,6 +6,8 @@
 # Runs the outside driver in a new Wine prefix of its own, so that the keys
 # it imports disturb no other test, and ends that prefix's server afterwards.
 set -euo pipefail
+# A step that fails ends the script; say which, since its output may be off.
+trap 'echo "run_outside_driver.sh: line $LINENO failed with status $?" >&2' ERR
 if [ -n "${BRISVANE_SCREEN:-}" ] && [ -z "${BRISVANE_OWN_SCREEN:-}" ]; then
   export BRISVANE_OWN_SCREEN=1
   exec xvfb-run -a -s "-screen 0 ${BRISVANE_SCREEN}x24" "$0" "$@"
