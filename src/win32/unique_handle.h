@@ -39,6 +39,7 @@ inline void ImageList(HIMAGELIST list) { ImageList_Destroy(list); }
 inline void Menu(HMENU menu) { DestroyMenu(menu); }
 inline void Icon(HICON icon) { DestroyIcon(icon); }
 inline void Accelerators(HACCEL table) { DestroyAcceleratorTable(table); }
+inline void Kernel(HANDLE object) { CloseHandle(object); }
 }  // namespace handle_close
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
@@ -50,6 +51,8 @@ using UniqueImageList = UniqueHandle<HIMAGELIST, handle_close::ImageList>;
 using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
 using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueAccelerators = UniqueHandle<HACCEL, handle_close::Accelerators>;
+// A kernel object: a thread, an event, a file (never INVALID_HANDLE_VALUE).
+using UniqueKernelHandle = UniqueHandle<HANDLE, handle_close::Kernel>;
 
 // Selects an object into a DC for one scope and puts the old one back.
 class SelectedObject {

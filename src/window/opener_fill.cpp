@@ -71,25 +71,36 @@ bool OpenerFill::Start(HWND window, const resolve::RegistryRoots& roots, std::ve
     Stop();
     stop_ = false;
     ++generation_;
-    try {
-        worker_ = std::thread(&OpenerFill::Run, this, window, roots, std::move(requests), iconSize, generation_);
-    } catch (const std::exception&) {
-        return false;
-    }
+    job_ = Job{window, roots, std::move(requests), iconSize, generation_};
+    worker_.reset(CreateThread(nullptr, 0, &OpenerFill::RunThread, this, 0, nullptr));
+    if (!worker_.get()) return false;
     running_ = true;
     return true;
 }
 
+DWORD WINAPI OpenerFill::RunThread(void* self) {
+    auto* fill = static_cast<OpenerFill*>(self);
+    Job job = std::move(fill->job_);
+    fill->Run(job.window, std::move(job.roots), std::move(job.requests), job.iconSize, job.generation);
+    return 0;
+}
+
+void OpenerFill::WaitForWorker() {
+    if (!worker_.get()) return;
+    WaitForSingleObject(worker_.get(), INFINITE);
+    worker_.reset();
+}
+
 void OpenerFill::Stop() {
     stop_ = true;
-    if (worker_.joinable()) worker_.join();
+    WaitForWorker();
     running_ = false;
     const std::lock_guard lock(mutex_);
     waiting_.clear();
 }
 
 void OpenerFill::Finish() {
-    if (worker_.joinable()) worker_.join();
+    WaitForWorker();
     running_ = false;
 }
 

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resolve/resolution.h"
@@ -67,7 +66,20 @@ private:
     void Run(HWND window, resolve::RegistryRoots roots, std::vector<Request> requests, SIZE iconSize,
              WPARAM generation);
 
-    std::thread worker_;
+    // The worker is a plain Win32 thread: its handle is the only kernel
+    // object it leaves, and it is closed once the worker has been waited for.
+    static DWORD WINAPI RunThread(void* self);
+    void WaitForWorker();
+
+    struct Job {
+        HWND window = nullptr;
+        resolve::RegistryRoots roots;
+        std::vector<Request> requests;
+        SIZE iconSize{};
+        WPARAM generation = 0;
+    };
+    Job job_;  // handed to the worker at its start, its own from then on
+    win32::UniqueKernelHandle worker_;
     std::atomic<bool> stop_{false};
     bool running_ = false;
     WPARAM generation_ = 0;  // on the window's thread: started and not yet finished or stopped
