@@ -1,7 +1,5 @@
 #include "window/export_job.h"
 
-#include <objbase.h>
-
 #include <new>
 #include <string>
 
@@ -9,23 +7,10 @@
 #include "export/export_json.h"
 #include "export/export_records.h"
 #include "export/files.h"
+#include "win32/com_apartment.h"
 
 namespace ui {
 namespace {
-
-// The shell's type names need COM on the thread that asks for them.
-class ComApartment {
-public:
-    ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (initialised_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialised_;
-};
 
 // At most a hundred progress messages however many extensions there are.
 bool ProgressStepReached(std::size_t done, std::size_t total) {
@@ -61,7 +46,7 @@ ExportJob::Outcome ExportJob::Finish() {
 
 void ExportJob::Run(HWND window, resolve::RegistryRoots roots, Format format) {
     {
-        const ComApartment apartment;
+        const win32::ComApartment apartment;  // the shell's type names need one
         try {
             const exports::ExportProgress progress = [&](std::size_t done, std::size_t total) {
                 if (ProgressStepReached(done, total))

@@ -1,7 +1,6 @@
 #include "window/opener_fill.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <exception>
 #include <unordered_map>
@@ -10,23 +9,10 @@
 #include "resolve/program_names.h"
 #include "resolve/resolution_text.h"
 #include "scan/icon_file_check.h"
+#include "win32/com_apartment.h"
 
 namespace ui {
 namespace {
-
-// The engine's indirect strings may need COM on the thread that reads them.
-class ComApartment {
-public:
-    ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (initialised_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialised_;
-};
 
 bool EndsWithExe(const std::wstring& path) {
     return path.size() > 4 && CompareStringOrdinal(path.c_str() + path.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL;
@@ -112,7 +98,7 @@ std::vector<OpenerFill::Result> OpenerFill::TakeResults() {
 void OpenerFill::Run(HWND window, resolve::RegistryRoots roots, std::vector<Request> requests, SIZE iconSize,
                      WPARAM generation) {
     {
-        const ComApartment apartment;
+        const win32::ComApartment apartment;  // a package's indirect strings may need one
         resolve::ProgramNames names;
         std::unordered_map<std::wstring, bool> iconFound;  // by program key: whether it has an icon
         for (const Request& request : requests) {
