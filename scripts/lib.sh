@@ -87,6 +87,29 @@ brisvane_private_prefix() {
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
+# A test's own prefix takes about 700 MB, and a full run makes seventeen of
+# them: on a machine short of disk the later ones fail to boot. Called on
+# exit, this ends the prefix's server and removes a prefix whose test passed;
+# one whose test failed stays for a look at what it holds.
+brisvane_end_own_prefix() {
+  local status="$1" prefix="$2"
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  [ "$status" -eq 0 ] && rm -rf "$prefix"
+  return 0
+}
+
+# Says so, before anything is built, when the disk has less room than a
+# build and its test prefixes need.
+brisvane_check_free_disk() {
+  local dir="$1" needed_kib=$((6 * 1024 * 1024)) free_kib
+  free_kib=$(df -Pk "$dir" 2>/dev/null | awk 'NR == 2 { print $4 }')
+  [ -n "$free_kib" ] || return 0
+  if [ "$free_kib" -lt "$needed_kib" ]; then
+    echo "brisvane: only $((free_kib / 1024)) MiB free under $dir; a build and its tests need about 6 GiB, and tests that cannot make their Wine prefix fail." >&2
+  fi
+}
+
 # Wine ends the prefix's services (services.exe, explorer, plugplay, winedevice,
 # svchost) whenever no program is left, and the next program that needs one
 # starts it again in that program's own locale. Each start under another

@@ -8,7 +8,7 @@ prefix="$1" cli="$2" checker="$3" fixture="$4"
 source "$(dirname "$0")/../../scripts/lib.sh"
 rm -rf "$prefix"
 brisvane_private_prefix "$prefix"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'brisvane_end_own_prefix $? "$prefix"' EXIT
 # A version 5 file is UTF-16, so that names outside the code page import whole.
 { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$fixture"; } >"$prefix/fixture.reg"
 wine regedit /S "$(winepath -w "$prefix/fixture.reg")" </dev/null >/dev/null 2>&1

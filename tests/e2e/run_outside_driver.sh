@@ -30,7 +30,7 @@ if [ -n "${BRISVANE_LOG_PIXELS:-}" ]; then
   wineserver -w >/dev/null 2>&1 || true
   brisvane_private_prefix "$prefix"
 fi
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'brisvane_end_own_prefix $? "$prefix"' EXIT
 export BRISVANE_EXE="$program"
 set +e
 wine "$driver" "$@"

@@ -10,5 +10,5 @@ export BRISVANE_EXPECT_DEPTH="$depth"
 exec xvfb-run -a -s "-screen 0 1280x1024x$depth" bash -c '
   source "$0"
   brisvane_private_prefix "$1"
-  trap "wineserver -k >/dev/null 2>&1 || true" EXIT
+  trap "brisvane_end_own_prefix \$? \"\$1\"" EXIT
   wine "$2"' "$(dirname "$0")/../../scripts/lib.sh" "$prefix" "$program"
