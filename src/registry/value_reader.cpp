@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "registry/bounded_value.h"
 #include "win32/debug_trace.h"
@@ -47,6 +48,10 @@ RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
             return std::nullopt;
         units.resize(std::min<DWORD>(read, size) / sizeof(wchar_t));
         return units;
+    } catch (const std::bad_alloc&) {
+        // Out of memory is not a missing value: an answer without it would
+        // be wrong, so it is the caller's to report.
+        throw;
     } catch (const std::exception& failure) {
         win32::TraceSwallowed(L"reading a registry value", failure);
         return std::nullopt;

@@ -25,7 +25,8 @@ std::wstring MakeNulsVisible(std::wstring_view text);
 // value of a type other than REG_SZ and REG_EXPAND_SZ, or a failed read. A
 // text keeps whatever follows its data in the buffer, its terminator included.
 // A value larger than kValueReadLimit is read only that far, and its text
-// ends in a note that says so.
+// ends in a note that says so. Running out of memory throws std::bad_alloc:
+// the value is there, and an answer without it would be wrong.
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName);
 
 // The text in a value holder cut at its first NUL, or the empty text when it

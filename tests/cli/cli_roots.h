@@ -20,6 +20,8 @@ public:
     CliRoots& operator=(const CliRoots&) = delete;
 
     const resolve::RegistryRoots& roots() const { return roots_; }
+    // The key that holds both roots, below HKEY_CURRENT_USER.
+    const std::wstring& rootPath() const { return base_.rootPath(); }
 
     // Paths below the user's or the machine's Software\Classes.
     void SetUserClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
