@@ -48,7 +48,8 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
         context.err.Write(L"brisvane-cli：无法写入文件 " + outputPath + L"：" + reason + L"\n");
         return kExitFileError;
     }
-    context.err.Write(L"已导出 " + std::to_wstring(document.records.size()) + L" 个扩展名到 " + outputPath + L"\n");
+    context.err.Write(L"已导出 " + std::to_wstring(document.records.size()) + L" 个扩展名和 " +
+                      std::to_wstring(document.protocols.size()) + L" 个链接协议到 " + outputPath + L"\n");
     return kExitOk;
 }
 

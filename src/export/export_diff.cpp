@@ -48,12 +48,12 @@ Index<Object> IndexOf(const std::vector<Object>& objects, const TextField<Object
 
 class RecordComparer {
 public:
-    RecordComparer(const std::wstring& extension, std::vector<FieldChange>& changes, const ExportDocument& before,
+    RecordComparer(const ExportRecord& record, std::vector<FieldChange>& changes, const ExportDocument& before,
                    const ExportDocument& after)
-        : extension_(extension), changes_(changes), before_(before), after_(after) {}
+        : record_(record), changes_(changes), before_(before), after_(after) {}
 
     void Field(const std::wstring& field, const std::wstring& before, const std::wstring& after) {
-        if (before != after) changes_.push_back({extension_, field, before, after});
+        if (before != after) changes_.push_back({record_.extension, record_.protocol, field, before, after});
     }
 
     template <typename Object, std::size_t Count>
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    const std::wstring& extension_;
+    const ExportRecord& record_;
     std::vector<FieldChange>& changes_;
     const ExportDocument& before_;
     const ExportDocument& after_;
@@ -95,10 +95,12 @@ private:
 
 // A field one of the two exports is too old to hold is not compared: it
 // would differ for every extension without anything having changed.
-void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::vector<FieldChange>& changes,
+template <std::size_t Count>
+void CompareRecords(const ExportRecord& before, const ExportRecord& after,
+                    const TextField<ExportRecord> (&fields)[Count], std::vector<FieldChange>& changes,
                     const ExportDocument& beforeDocument, const ExportDocument& afterDocument) {
-    RecordComparer compare(before.extension, changes, beforeDocument, afterDocument);
-    compare.Fields(L"", before, after, kRecordFields);
+    RecordComparer compare(before, changes, beforeDocument, afterDocument);
+    compare.Fields(L"", before, after, fields);
     compare.Fields(FromUtf8(kEffectiveName) + L".", before.effective, after.effective, kEffectiveFields);
     compare.Lists(kVerbsName, before.verbs, after.verbs, kVerbFields, &ExportVerb::verb, &ExportVerb::command);
     compare.Lists(kProblemsName, before.problems, after.problems, kProblemFields, &ExportProblem::kind,
@@ -108,21 +110,36 @@ void CompareRecords(const ExportRecord& before, const ExportRecord& after, std::
 // A field's value in a change line: 「value」, or （空） for none.
 std::wstring ShownValue(const std::wstring& text) { return text.empty() ? L"（空）" : L"「" + text + L"」"; }
 
+// The records of one kind, matched by their names: those only before, those
+// only after, and field by field those in both.
+template <std::size_t Count>
+void DiffRecords(const ExportDocument& before, const ExportDocument& after,
+                 std::vector<ExportRecord> ExportDocument::*list, const TextField<ExportRecord> (&fields)[Count],
+                 std::vector<std::wstring>& added, std::vector<std::wstring>& removed,
+                 std::vector<FieldChange>& changes) {
+    const Index<ExportRecord> old = IndexOf(before.*list, fields);
+    const Index<ExportRecord> now = IndexOf(after.*list, fields);
+    const std::wstring ExportRecord::*name = fields[0].member;
+    for (const auto& [key, record] : old) {
+        const auto found = now.find(key);
+        if (found == now.end())
+            removed.push_back(record->*name);
+        else
+            CompareRecords(*record, *found->second, fields, changes, before, after);
+    }
+    for (const auto& [key, record] : now)
+        if (old.find(key) == old.end()) added.push_back(record->*name);
+}
+
 }  // namespace
 
 ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after) {
-    const Index<ExportRecord> old = IndexOf(before.records, kRecordFields);
-    const Index<ExportRecord> now = IndexOf(after.records, kRecordFields);
     ExportDiff diff;
-    for (const auto& [extension, record] : old) {
-        const auto found = now.find(extension);
-        if (found == now.end())
-            diff.removed.push_back(record->extension);
-        else
-            CompareRecords(*record, *found->second, diff.changes, before, after);
-    }
-    for (const auto& [extension, record] : now)
-        if (old.find(extension) == old.end()) diff.added.push_back(record->extension);
+    DiffRecords(before, after, &ExportDocument::records, kRecordFields, diff.added, diff.removed, diff.changes);
+    // An export older than the schemes holds none: every scheme would show as added.
+    if (HasFieldSince(before, kProtocolsSinceMinorVersion) && HasFieldSince(after, kProtocolsSinceMinorVersion))
+        DiffRecords(before, after, &ExportDocument::protocols, kProtocolRecordFields, diff.addedProtocols,
+                    diff.removedProtocols, diff.changes);
     return diff;
 }
 
@@ -131,28 +148,47 @@ std::wstring DiffText(const ExportDiff& diff) {
     std::wstring text;
     for (const std::wstring& extension : diff.added) text += L"新增 " + extension + L"\n";
     for (const std::wstring& extension : diff.removed) text += L"移除 " + extension + L"\n";
-    for (const FieldChange& change : diff.changes)
-        text += L"更改 " + change.extension + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
+    // A scheme with its colon, as the user types it.
+    for (const std::wstring& scheme : diff.addedProtocols) text += L"新增 " + scheme + L":\n";
+    for (const std::wstring& scheme : diff.removedProtocols) text += L"移除 " + scheme + L":\n";
+    for (const FieldChange& change : diff.changes) {
+        const std::wstring subject = change.protocol.empty() ? change.extension : change.protocol + L":";
+        text += L"更改 " + subject + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
                 ShownValue(change.after) + L"\n";
-    const std::size_t count = diff.added.size() + diff.removed.size() + diff.changes.size();
+    }
+    const std::size_t count = diff.added.size() + diff.removed.size() + diff.addedProtocols.size() +
+                              diff.removedProtocols.size() + diff.changes.size();
     text += L"共 " + std::to_wstring(count) + L" 处不同。\n";
     return text;
 }
 
 std::string DiffJson(const ExportDiff& diff) {
     using Json = nlohmann::ordered_json;
-    Json added = Json::array();
-    for (const std::wstring& extension : diff.added) added.push_back(ToUtf8(extension));
-    Json removed = Json::array();
-    for (const std::wstring& extension : diff.removed) removed.push_back(ToUtf8(extension));
+    const auto names = [](const std::vector<std::wstring>& list) {
+        Json json = Json::array();
+        for (const std::wstring& name : list) json.push_back(ToUtf8(name));
+        return json;
+    };
     Json changed = Json::array();
-    for (const FieldChange& change : diff.changes)
-        changed.push_back({{"extension", ToUtf8(change.extension)},
-                           {"field", ToUtf8(change.field)},
-                           {"before", ToUtf8(change.before)},
-                           {"after", ToUtf8(change.after)}});
-    const Json root{{"format", "brisvane-diff"}, {"version", kDiffVersion},       {"same", diff.Same()},
-                    {"added", std::move(added)}, {"removed", std::move(removed)}, {"changed", std::move(changed)}};
+    for (const FieldChange& change : diff.changes) {
+        Json entry = Json::object();
+        if (change.protocol.empty())
+            entry["extension"] = ToUtf8(change.extension);
+        else
+            entry["protocol"] = ToUtf8(change.protocol);
+        entry["field"] = ToUtf8(change.field);
+        entry["before"] = ToUtf8(change.before);
+        entry["after"] = ToUtf8(change.after);
+        changed.push_back(std::move(entry));
+    }
+    const Json root{{"format", "brisvane-diff"},
+                    {"version", kDiffVersion},
+                    {"same", diff.Same()},
+                    {"added", names(diff.added)},
+                    {"removed", names(diff.removed)},
+                    {"addedProtocols", names(diff.addedProtocols)},
+                    {"removedProtocols", names(diff.removedProtocols)},
+                    {"changed", std::move(changed)}};
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Two exports compared: the extensions added and removed, and field by field
-// what changed in the ones both hold. Extensions match case-insensitively,
-// as the registry does.
+// Two exports compared: the extensions and schemes added and removed, and
+// field by field what changed in the ones both hold. Names match
+// case-insensitively, as the registry does. Schemes are compared only where
+// both exports are new enough to hold them.
 #include <string>
 #include <vector>
 
@@ -13,18 +14,24 @@ namespace exports {
 // problem has an empty before or after; a verb shows its command, a problem
 // its subject, under its kind. A problem's sentence is never compared.
 struct FieldChange {
-    std::wstring extension;
-    std::wstring field;  // e.g. "class", "effective.command", "verbs[open].command", "problems[program-missing]"
+    std::wstring extension;  // the extension's name, or empty for a scheme's change...
+    std::wstring protocol;   // ... which names its scheme here, without the colon
+    std::wstring field;      // e.g. "class", "effective.command", "verbs[open].command", "problems[program-missing]"
     std::wstring before;
     std::wstring after;
 };
 
 struct ExportDiff {
-    std::vector<std::wstring> added;    // in the second export only
-    std::vector<std::wstring> removed;  // in the first export only
-    std::vector<FieldChange> changes;   // by extension, then in field order
+    std::vector<std::wstring> added;             // in the second export only
+    std::vector<std::wstring> removed;           // in the first export only
+    std::vector<std::wstring> addedProtocols;    // schemes, without the colon
+    std::vector<std::wstring> removedProtocols;  // schemes, without the colon
+    std::vector<FieldChange> changes;            // by extension, then by scheme, then in field order
 
-    bool Same() const { return added.empty() && removed.empty() && changes.empty(); }
+    bool Same() const {
+        return added.empty() && removed.empty() && addedProtocols.empty() && removedProtocols.empty() &&
+               changes.empty();
+    }
 };
 
 ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after);
@@ -35,7 +42,8 @@ std::wstring DiffText(const ExportDiff& diff);
 // showed their sentences under "problems".
 inline constexpr int kDiffVersion = 2;
 
-// For scripts: {"format": "brisvane-diff", "version": 2, "same", "added", "removed", "changed"}.
+// For scripts: {"format": "brisvane-diff", "version": 2, "same", "added", "removed", "addedProtocols",
+// "removedProtocols", "changed"}; a scheme's change names it under "protocol" in place of "extension".
 std::string DiffJson(const ExportDiff& diff);
 
 }  // namespace exports

@@ -57,6 +57,18 @@ inline constexpr TextField<ExportRecord> kRecordFields[] = {
     {"defaultVerb", &ExportRecord::defaultVerb, DiffRole::Compared},
 };
 
+// A scheme's record, in the "protocols" array that minor version 2 added:
+// the members of an extension's record that apply to a link.
+inline constexpr const char* kProtocolsName = "protocols";
+inline constexpr int kProtocolsSinceMinorVersion = 2;
+inline constexpr TextField<ExportRecord> kProtocolRecordFields[] = {
+    {"protocol", &ExportRecord::protocol, DiffRole::Key, true},
+    {"typeName", &ExportRecord::typeName, DiffRole::Compared},
+    {"class", &ExportRecord::className, DiffRole::Compared},
+    {"defaultIcon", &ExportRecord::defaultIcon, DiffRole::Compared},
+    {"defaultVerb", &ExportRecord::defaultVerb, DiffRole::Compared},
+};
+
 // In the record's "effective" object; in the CSV as "effectiveProgId"…, in
 // the diff as "effective.progId"….
 inline constexpr const char* kEffectiveName = "effective";

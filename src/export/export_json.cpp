@@ -25,8 +25,9 @@ Json ArrayJson(const std::vector<Object>& objects, const TextField<Object> (&fie
     return json;
 }
 
-Json RecordJson(const ExportRecord& record) {
-    Json json = ObjectJson(record, kRecordFields);
+template <std::size_t Count>
+Json RecordJson(const ExportRecord& record, const TextField<ExportRecord> (&fields)[Count]) {
+    Json json = ObjectJson(record, fields);
     json[kVerbsName] = ArrayJson(record.verbs, kVerbFields);
     json[kEffectiveName] = ObjectJson(record.effective, kEffectiveFields);
     json[kProblemsName] = ArrayJson(record.problems, kProblemFields);
@@ -39,8 +40,12 @@ std::string ToJson(const ExportDocument& document) {
     Json root{{"format", kExportFormat}, {"version", kExportVersion}, {"minorVersion", kExportMinorVersion}};
     root.update(ObjectJson(document.header, kHeaderFields));
     Json extensions = Json::array();
-    for (const ExportRecord& record : document.records) extensions.push_back(RecordJson(record));
+    for (const ExportRecord& record : document.records) extensions.push_back(RecordJson(record, kRecordFields));
     root["extensions"] = std::move(extensions);
+    Json protocols = Json::array();
+    for (const ExportRecord& record : document.protocols)
+        protocols.push_back(RecordJson(record, kProtocolRecordFields));
+    root[kProtocolsName] = std::move(protocols);
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // An export as JSON: one object with "format": "brisvane-export", its
-// version, the header and the "extensions" array. The same text the command
+// version, the header, the "extensions" array and the "protocols" array. The same text the command
 // line writes and the window's 导出… saves.
 //
 // What a version promises: "version" rises only when a field changes its
@@ -8,7 +8,7 @@
 // program reads every version up to its own, converting the older ones, and
 // refuses a newer one. "minorVersion" rises when fields are added; a reader
 // reads a newer minor version, ignoring the fields it does not know. Every
-// field but a record's "extension", a verb's "verb" and a problem's "kind"
+// field but a record's "extension" (a scheme's "protocol"), a verb's "verb" and a problem's "kind"
 // may be missing and then reads as empty.
 #include <optional>
 #include <string>
@@ -24,8 +24,8 @@ inline constexpr const char* kExportFormat = "brisvane-export";
 // 2: problems are objects (kind, severity, subject, text); version 1 stored
 // each as its sentence alone.
 inline constexpr int kExportVersion = 2;
-// Minor 1: effective.application.
-inline constexpr int kExportMinorVersion = 1;
+// Minor 1: effective.application. Minor 2: protocols.
+inline constexpr int kExportMinorVersion = 2;
 inline constexpr int kOldestExportVersion = 1;
 
 // UTF-8 JSON, indented, ending with a line break.

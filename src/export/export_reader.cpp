@@ -17,9 +17,11 @@ namespace {
 using Json = nlohmann::json;
 
 // The object or array of the export the reader is inside.
-enum class Place { Document, Extensions, Record, Effective, Verbs, Verb, Problems, Problem, Skipped };
+enum class Place { Document, Extensions, Protocols, Record, Effective, Verbs, Verb, Problems, Problem, Skipped };
 
-bool IsArray(Place place) { return place == Place::Extensions || place == Place::Verbs || place == Place::Problems; }
+bool IsArray(Place place) {
+    return place == Place::Extensions || place == Place::Protocols || place == Place::Verbs || place == Place::Problems;
+}
 
 struct Frame {
     explicit Frame(Place where) : place(where) {}
@@ -84,7 +86,9 @@ public:
     ExportDocument& document() { return document_; }
 
 private:
-    ExportRecord& record() { return document_.records.back(); }
+    // The records of the array being read: extensions' or schemes'.
+    std::vector<ExportRecord>& records() { return readingProtocols_ ? document_.protocols : document_.records; }
+    ExportRecord& record() { return records().back(); }
 
     template <typename Object, std::size_t Count>
     Slot TextSlot(Object& object, const TextField<Object> (&fields)[Count]) {
@@ -104,14 +108,17 @@ private:
                 if (key == "version") return {Slot::Kind::Version};
                 if (key == "minorVersion") return {Slot::Kind::MinorVersion};
                 if (key == "extensions") return Container(Place::Extensions);
+                if (key == kProtocolsName) return Container(Place::Protocols);
                 return TextSlot(document_.header, kHeaderFields);
             case Place::Extensions:
+            case Place::Protocols:
                 return Container(Place::Record);
             case Place::Record:
                 if (key == kVerbsName) return Container(Place::Verbs);
                 if (key == kEffectiveName) return Container(Place::Effective);
                 if (key == kProblemsName) return Container(Place::Problems);
-                return TextSlot(record(), kRecordFields);
+                return readingProtocols_ ? TextSlot(record(), kProtocolRecordFields)
+                                         : TextSlot(record(), kRecordFields);
             case Place::Effective:
                 return TextSlot(record().effective, kEffectiveFields);
             case Place::Verbs:
@@ -225,7 +232,8 @@ private:
         const bool fits = (slot.kind == Slot::Kind::Container || slot.kind == Slot::Kind::Problem) &&
                           IsArray(place) == (type == ValueType::Array);
         if (!fits) return Fail(Pointer(true), Expected(slot));
-        if (place == Place::Record) document_.records.emplace_back();
+        if (place == Place::Extensions || place == Place::Protocols) readingProtocols_ = place == Place::Protocols;
+        if (place == Place::Record) records().emplace_back();
         if (place == Place::Verb) record().verbs.emplace_back();
         if (place == Place::Problem) record().problems.emplace_back();
         if (place == Place::Extensions) extensionsSeen_ = true;
@@ -248,7 +256,8 @@ private:
             return true;
         }
         bool complete = true;
-        if (frame.place == Place::Record) complete = HasRequired(kRecordFields);
+        if (frame.place == Place::Record)
+            complete = readingProtocols_ ? HasRequired(kProtocolRecordFields) : HasRequired(kRecordFields);
         if (frame.place == Place::Verb) complete = HasRequired(kVerbFields);
         if (frame.place == Place::Problem) complete = HasRequired(kProblemFields);
         if (frame.place == Place::Document) complete = DocumentComplete();
@@ -268,6 +277,7 @@ private:
     DeclaredVersion declared_;
     std::vector<Frame> frames_;
     bool formatSeen_ = false, versionSeen_ = false, extensionsSeen_ = false;
+    bool readingProtocols_ = false;
     std::optional<ShapeFault> shape_;
     std::optional<SyntaxFault> syntax_;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "resolve/program_names.h"
+#include "resolve/protocol.h"
 
 namespace exports {
 namespace {
@@ -45,6 +46,7 @@ std::wstring ShellTypeName(const std::wstring& extension) {
 ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName) {
     ExportRecord record;
     record.extension = resolution.extension;
+    record.protocol = resolution.protocol;
     record.typeName = typeName;
     record.className = resolution.className;
     record.contentType = resolution.contentType;
@@ -69,11 +71,19 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportPr
     ExportDocument document;
     document.header = ThisMachineHeader();
     const std::vector<std::wstring> extensions = resolve::ListExtensions(roots);
+    const std::vector<std::wstring> schemes = resolve::ListProtocols(roots);
+    const std::size_t total = extensions.size() + schemes.size();
     document.records.reserve(extensions.size());
+    document.protocols.reserve(schemes.size());
     resolve::ProgramNames names;
     for (const std::wstring& extension : extensions) {
         document.records.push_back(RecordFrom(resolve::Explain(extension, roots, names), ShellTypeName(extension)));
-        if (progress && !progress(document.records.size(), extensions.size())) break;
+        if (progress && !progress(document.records.size(), total)) return document;
+    }
+    for (const std::wstring& scheme : schemes) {
+        const resolve::Resolution resolution = resolve::ExplainProtocol(scheme, roots, names);
+        document.protocols.push_back(RecordFrom(resolution, resolution.friendlyTypeName));
+        if (progress && !progress(document.records.size() + document.protocols.size(), total)) return document;
     }
     return document;
 }

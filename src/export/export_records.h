@@ -1,6 +1,6 @@
 #pragma once
-// One record per registered extension: what the export, the diff and the
-// window's 导出… command all share. Built from the resolution engine's
+// One record per registered extension and per scheme: what the export, the
+// diff and the window's 导出… command all share. Built from the resolution engine's
 // answer, so that an export holds the whole chain's outcome as data.
 #include <cstddef>
 #include <functional>
@@ -39,9 +39,11 @@ struct ExportProblem {
     std::wstring text;      // the sentence, in Chinese
 };
 
+// An extension's record, or a scheme's: exactly one of the two names is set.
 struct ExportRecord {
     std::wstring extension;  // with its full stop
-    std::wstring typeName;   // the shell's type name, as the window shows it
+    std::wstring protocol;   // a scheme without its colon ("mailto")
+    std::wstring typeName;   // the shell's type name, as the window shows it; a scheme key's default value
     std::wstring className;  // the extension key's default value ("class" in the files)
     std::wstring contentType;
     std::wstring perceivedType;
@@ -70,6 +72,9 @@ struct ExportDocument {
     // Set when the document was read from a file; one made here has every field.
     std::optional<DeclaredVersion> declared;
     std::vector<ExportRecord> records;  // in the engine's order: sorted, case-insensitive
+    // Every scheme, sorted as well; added in minor version 2, so a document
+    // read from an older file has none and is not compared by them.
+    std::vector<ExportRecord> protocols;
 };
 
 // This computer, this user, now.
@@ -79,13 +84,14 @@ ExportHeader ThisMachineHeader();
 // no file touched), as the window shows it in its list.
 std::wstring ShellTypeName(const std::wstring& extension);
 
-// The record of one resolved extension with the given type name.
+// The record of one resolved extension or scheme with the given type name.
 ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName);
 
-// Every extension registered under the roots, resolved, with this machine's
-// header. Type names come from the shell of this process.
+// Every extension registered under the roots and every scheme, resolved,
+// with this machine's header. Extensions' type names come from the shell of
+// this process.
 ExportDocument CollectExport(const resolve::RegistryRoots& roots);
-// The same, told after each extension how many are done of how many; it
+// The same, told after each extension and scheme how many are done of how many; it
 // stops early, with the records so far, when told false.
 using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportProgress& progress);

@@ -19,6 +19,9 @@ std::wstring SubjectName(const Resolution& resolution);
 
 // Explains one scheme ("mailto", without its colon) against the given roots.
 Resolution ExplainProtocol(const std::wstring& scheme, const RegistryRoots& roots);
+// The same, each program file's name read once for every scheme and
+// extension explained with these names.
+Resolution ExplainProtocol(const std::wstring& scheme, const RegistryRoots& roots, ProgramNames& names);
 // A scheme ("mailto:") or an extension (".txt"), as the name says.
 Resolution ExplainNamed(const std::wstring& name, const RegistryRoots& roots);
 

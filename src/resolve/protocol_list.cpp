@@ -54,8 +54,12 @@ std::wstring SubjectName(const Resolution& resolution) {
 }
 
 Resolution ExplainProtocol(const std::wstring& scheme, const RegistryRoots& roots) {
+    ProgramNames names;
+    return ExplainProtocol(scheme, roots, names);
+}
+
+Resolution ExplainProtocol(const std::wstring& scheme, const RegistryRoots& roots, ProgramNames& names) {
     try {
-        ProgramNames names;
         return detail::Explainer(detail::Explainer::Scheme{scheme}, roots, names).RunProtocol();
     } catch (const std::bad_alloc&) {
         throw;
