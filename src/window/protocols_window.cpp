@@ -7,6 +7,7 @@
 #include "win32/clipboard.h"
 #include "win32/screen.h"
 #include "window/placement.h"
+#include "window/row_search.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -15,6 +16,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"BrisvaneProtocolsWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kListId = 100;
+constexpr int kStatusId = 101;
 
 // Sizes at 96 dpi: the columns (scheme, program, source, problems, command) and the window.
 constexpr int kColumnWidths[] = {120, 220, 110, 220, 360};
@@ -91,14 +93,13 @@ bool ProtocolsWindow::Create(HINSTANCE instance, HWND owner, const resolve::Regi
                       ownerPlace.top + offset + Scaled(kInitialHeight)};
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, text::kProtocolsCaption, kWindowStyle,
                    FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
-        !CreateList())
+        !CreateList() || !CreateStatusBar())
         return false;
     sortColumn_ = -1;
     SortBy(0);
     RECT client{};
     GetClientRect(hwnd(), &client);
-    MoveWindow(list_.hwnd(), Scaled(kMargin), Scaled(kMargin), client.right - 2 * Scaled(kMargin),
-               client.bottom - 2 * Scaled(kMargin), TRUE);
+    Arrange(client.right, client.bottom);
     ShowWindow(hwnd(), SW_SHOWNORMAL);
     SetFocus(list_.hwnd());
     return true;
@@ -116,6 +117,28 @@ bool ProtocolsWindow::CreateList() {
     for (std::size_t column = 0; column < std::size(kColumnWidths); ++column)
         list_.AddColumn(text::kProtocolColumns[column], Scaled(kColumnWidths[column]));
     return true;
+}
+
+bool ProtocolsWindow::CreateStatusBar() {
+    HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd(),
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance_, nullptr);
+    if (!bar) return false;
+    if (font_) SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    status_ = win32::StatusBar(bar);
+    const int edges[] = {-1};
+    status_.SetPanelEdges(edges, 1);
+    status_.SetPanelText(1, text::ProtocolsCountText(rows_.size()));
+    return true;
+}
+
+// The list fills the window above the status bar, which sizes itself.
+void ProtocolsWindow::Arrange(int width, int height) {
+    SendMessageW(status_.hwnd(), WM_SIZE, 0, 0);
+    RECT bar{};
+    GetWindowRect(status_.hwnd(), &bar);
+    const int listHeight = height - (bar.bottom - bar.top) - 2 * Scaled(kMargin);
+    MoveWindow(list_.hwnd(), Scaled(kMargin), Scaled(kMargin), std::max(0, width - 2 * Scaled(kMargin)),
+               std::max(0, listHeight), TRUE);
 }
 
 void ProtocolsWindow::FillList() {
@@ -167,9 +190,18 @@ void ProtocolsWindow::BringForward() {
 
 bool ProtocolsWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
+    if (findDialog_.hwnd() && IsDialogMessageW(findDialog_.hwnd(), &message)) return true;
     if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
         DestroyWindow(hwnd());
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == 'F' && IsKeyDown(VK_CONTROL)) {
+        OnFindCommand();
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
+        OnFindNextCommand();
         return true;
     }
     if (message.message == WM_KEYDOWN && message.hwnd == list_.hwnd()) {
@@ -183,6 +215,46 @@ bool ProtocolsWindow::PreTranslate(MSG& message) {
         }
     }
     return IsDialogMessageW(hwnd(), &message) != FALSE;
+}
+
+// Ctrl+F: the Find dialog, with the last search's text and choices.
+void ProtocolsWindow::OnFindCommand() { findDialog_.Open(hwnd(), instance_); }
+
+// F3: the next match of the last search; before any search, the dialog.
+void ProtocolsWindow::OnFindNextCommand() {
+    const win32::FindDialog::Request last = findDialog_.Last();
+    if (last.text.empty())
+        OnFindCommand();
+    else
+        FindAndShow(last);
+}
+
+void ProtocolsWindow::OnFindMessage(LPARAM message) {
+    const win32::FindDialog::Request request = findDialog_.Read(message);
+    if (request.closing) {
+        // The user goes on from the row found, in the list.
+        if (GetActiveWindow() == hwnd()) SetFocus(list_.hwnd());
+        return;
+    }
+    if (request.findNext) FindAndShow(request);
+}
+
+// A scheme (with its colon, so that "mailto:" finds only mailto) or a
+// program; the match is selected and scrolled into view.
+void ProtocolsWindow::FindAndShow(const win32::FindDialog::Request& request) {
+    const RowSearch search{request.text, request.forward, request.matchCase};
+    const RowCell cell = [this](int row, int column) {
+        if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::wstring();
+        return Field(rows_[static_cast<std::size_t>(row)], column);
+    };
+    const std::optional<int> row = FindRow(search, static_cast<int>(rows_.size()), list_.SelectedRow(), cell);
+    if (!row) {
+        status_.SetPanelText(1, text::NotFoundText(request.text));
+        return;
+    }
+    status_.SetPanelText(1, text::ProtocolsCountText(rows_.size()));
+    list_.SelectRow(*row);
+    list_.EnsureVisible(*row);
 }
 
 LRESULT ProtocolsWindow::OnListNotify(const NMHDR& header) {
@@ -199,11 +271,14 @@ LRESULT ProtocolsWindow::OnListNotify(const NMHDR& header) {
 }
 
 LRESULT ProtocolsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The Find dialog's message is registered, so not a constant to switch on.
+    if (message == win32::FindDialog::Message()) {
+        OnFindMessage(lParam);
+        return 0;
+    }
     switch (message) {
         case WM_SIZE:
-            MoveWindow(list_.hwnd(), Scaled(kMargin), Scaled(kMargin),
-                       std::max(0, LOWORD(lParam) - 2 * Scaled(kMargin)),
-                       std::max(0, HIWORD(lParam) - 2 * Scaled(kMargin)), TRUE);
+            Arrange(LOWORD(lParam), HIWORD(lParam));
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());

@@ -3,7 +3,8 @@
 // those the user chose a program for), with what opens each, where that
 // came from, its problems and its command. A click on a header sorts; a
 // double-click or Enter opens the scheme's 解析 window; Ctrl+C copies the
-// selected row.
+// selected row; Ctrl+F and F3 find a scheme or a program, as in the main
+// list, and the status bar says when nothing was found.
 #include <windows.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "resolve/resolution.h"
 #include "win32/controls.h"
+#include "win32/find_dialog.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/explain_window.h"
@@ -28,8 +30,9 @@ public:
     // Restores the window if minimised and activates it.
     void BringForward();
 
-    // Esc closes, Enter on a row opens its 解析 window, Ctrl+C copies; the
-    // open 解析 windows get their keys first. True when handled.
+    // Esc closes, Enter on a row opens its 解析 window, Ctrl+C copies,
+    // Ctrl+F and F3 find; the open 解析 windows and the Find dialog get
+    // their keys first. True when handled.
     bool PreTranslate(MSG& message);
 
     // One row as the list shows it, tab-separated: what Ctrl+C copies.
@@ -48,7 +51,13 @@ public:
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CreateList();
+    bool CreateStatusBar();
+    void Arrange(int width, int height);
     void FillList();
+    void OnFindCommand();
+    void OnFindNextCommand();
+    void OnFindMessage(LPARAM message);
+    void FindAndShow(const win32::FindDialog::Request& request);
     void SortBy(int column);
     void OpenRow(int row);
     LRESULT OnListNotify(const NMHDR& header);
@@ -59,6 +68,8 @@ private:
     const resolve::RegistryRoots* roots_ = nullptr;
     win32::UniqueFont font_;
     win32::ListView list_;
+    win32::StatusBar status_;
+    win32::FindDialog findDialog_;
     std::vector<Row> rows_;
     int sortColumn_ = -1;
     bool ascending_ = true;

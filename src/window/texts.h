@@ -82,6 +82,8 @@ inline constexpr wchar_t kProtocolsCommand[] = L"链接协议…";
 inline constexpr wchar_t kProtocolsCaption[] = L"链接协议";
 inline constexpr const wchar_t* kProtocolColumns[] = {L"协议", L"打开程序", L"来源", L"问题", L"命令"};
 inline constexpr wchar_t kNoProgram[] = L"（无）";
+// Its status bar, unless a search found nothing.
+inline std::wstring ProtocolsCountText(std::size_t count) { return L"共 " + std::to_wstring(count) + L" 个链接协议"; }
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
 // The chain's columns and headings are those of the chain as text.
 using resolve::kChainColumns;

@@ -1,8 +1,10 @@
 // 菜单 › 链接协议…: the window lists the fixture's schemes with what opens
-// them, sorts on a real click on a header, copies a row on Ctrl+C, and opens
-// a scheme's 解析 window on a real double-click or Enter.
+// them, sorts on a real click on a header, copies a row on Ctrl+C, opens a
+// scheme's 解析 window on a real double-click or Enter, and finds a scheme or
+// a program with the Find dialog.
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "resolve/protocol.h"
 #include "resolve/resolve_fixture.h"
 #include "support/window_fixture.h"
+#include "win32/controls.h"
 
 namespace {
 
@@ -161,6 +164,60 @@ TEST_F(ProtocolsWindowTest, CtrlCCopiesTheRowAndADoubleClickOrEnterOpensItsExpla
     SendKeys({VK_RETURN});
     ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return protocols.explainWindows().Find(L"https:"); }));
     EXPECT_EQ(Caption(protocols.explainWindows().Find(L"https:")->hwnd()), L"解析 https:");
+}
+
+// The Find dialog a window owns, if one is showing.
+HWND ShownFindDialog(HWND owner) {
+    HWND dialog = nullptr;
+    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr)
+        if (GetWindow(dialog, GW_OWNER) == owner && IsWindowVisible(dialog)) return dialog;
+    return nullptr;
+}
+
+// Ctrl+F, typed text and Enter, as a user finds; F3 for the next match; a
+// search that finds nothing says so in the status bar and moves nothing.
+TEST_F(ProtocolsWindowTest, CtrlFFindsASchemeOrAProgramAndSaysWhenNothingIsFound) {
+    const HWND window = OpenProtocolsWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND list = FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr);
+    const win32::StatusBar status(FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr));
+    ASSERT_NE(status.hwnd(), nullptr);
+    EXPECT_EQ(status.PanelText(1), L"共 3 个链接协议");
+
+    SendKeys({VK_CONTROL, 'F'});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return (dialog = ShownFindDialog(window)) != nullptr; }))
+        << "Ctrl+F opened no Find dialog";
+    window_.TypeText(L"explorer");
+    SendKeys({VK_RETURN});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 1; }))
+        << "the program's column is searched";
+    EXPECT_EQ(WindowFixture::Cell(list, 1, 0), L"https:");
+
+    // A scheme with its colon; then a text no row holds.
+    SetWindowTextW(GetDlgItem(dialog, edt1), L"mailto:");
+    SendKeys({VK_RETURN});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 2; }));
+    SetWindowTextW(GetDlgItem(dialog, edt1), L"nowhere-at-all");
+    SendKeys({VK_RETURN});
+    EXPECT_TRUE(
+        RunProgramLoopUntil(window_.window(), [&] { return status.PanelText(1) == L"找不到“nowhere-at-all”"; }));
+    EXPECT_EQ(WindowFixture::SelectedRow(list), 2) << "the selection stays";
+
+    // A match again: the count comes back, round the end to brvzoom:.
+    SetWindowTextW(GetDlgItem(dialog, edt1), L"exe");
+    SendKeys({VK_RETURN});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 0; }));
+    EXPECT_EQ(status.PanelText(1), L"共 3 个链接协议");
+
+    // Esc closes the dialog only; F3 in the list finds the next match.
+    SendKeys({VK_ESCAPE});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return ShownFindDialog(window) == nullptr; }));
+    EXPECT_TRUE(IsWindowVisible(window));
+    SetForegroundWindow(window);
+    SetFocus(list);
+    SendKeys({VK_F3});
+    EXPECT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 1; }));
 }
 
 }  // namespace
