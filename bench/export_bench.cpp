@@ -1,6 +1,7 @@
 // Times brisvane-cli's export of a synthetic registry against a bare loop
-// that enumerates the same extensions and reads the same values, and shows
-// how the export's memory grows with the number of extensions. Prints the
+// that enumerates the same extensions and schemes and reads the same values,
+// shows what the schemes add to it, and how the export's memory grows with
+// the number of extensions. Prints the
 // figures with PASS or MISS; a measuring tool, never a test.
 #include <windows.h>
 #include <psapi.h>
@@ -13,12 +14,18 @@
 #include "bench_clock.h"
 #include "export/export_json.h"
 #include "export/export_records.h"
+#include "resolve/program_names.h"
+#include "resolve/protocol.h"
 
 namespace {
 
 constexpr double kRatioTarget = 3.0;
 constexpr double kGrowthTarget = 1.25;  // bytes per extension at the larger size over the smaller
 constexpr int kVerbsPerType = 2;
+// About what a machine with a few browsers, mail and meeting programs holds.
+constexpr int kSchemes = 200;
+// What the schemes may add to the export, against what the bare loop spends on them.
+constexpr double kSchemeRatioTarget = 3.0;
 
 const char* Verdict(bool met) { return met ? "PASS" : "MISS"; }
 
@@ -76,6 +83,19 @@ public:
                 RegCloseKey(verbKey);
             }
             RegCloseKey(type);
+        }
+    }
+
+    // Schemes brvscheme0… with URL Protocol, a name and an open command.
+    void AddSchemes(int count) {
+        for (int number = 0; number < count; ++number) {
+            HKEY scheme = Create(classes_, L"brvscheme" + std::to_wstring(number));
+            Set(scheme, nullptr, L"URL:基准协议 " + std::to_wstring(number));
+            Set(scheme, L"URL Protocol", L"");
+            HKEY command = Create(scheme, L"shell\\open\\command");
+            Set(command, nullptr, L"\"C:\\windows\\system32\\notepad.exe\" \"%1\"");
+            RegCloseKey(command);
+            RegCloseKey(scheme);
         }
     }
 
@@ -144,6 +164,34 @@ std::size_t BareLoop(HKEY machine) {
     return total;
 }
 
+// What listing the schemes must do at least: enumerate the class keys, look
+// at every one that is not an extension for URL Protocol, and read each
+// scheme's name and open command.
+std::size_t BareSchemeLoop(HKEY machine) {
+    HKEY classes = nullptr;
+    RegOpenKeyExW(machine, L"Software\\Classes", 0, KEY_READ, &classes);
+    std::size_t total = 0;
+    wchar_t name[260];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = ARRAYSIZE(name);
+        if (RegEnumKeyExW(classes, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (name[0] == L'.') continue;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(classes, name, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        if (RegQueryValueExW(key, L"URL Protocol", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+            total += ReadText(key, nullptr).size();
+            HKEY command = nullptr;
+            if (RegOpenKeyExW(key, L"shell\\open\\command", 0, KEY_READ, &command) == ERROR_SUCCESS) {
+                total += ReadText(command, nullptr).size();
+                RegCloseKey(command);
+            }
+        }
+        RegCloseKey(key);
+    }
+    RegCloseKey(classes);
+    return total;
+}
+
 // The process's working set: Wine reports no private bytes.
 double PrivateMiB() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -155,7 +203,8 @@ double PrivateMiB() {
 struct ExportFigures {
     int extensions = 0;
     double exportMs = 0, bareMs = 0;
-    double memoryMiB = 0;  // what the records and the JSON hold at the end of the export
+    double schemesMs = 0, bareSchemesMs = 0;  // the schemes' part of each
+    double memoryMiB = 0;                     // what the records and the JSON hold at the end of the export
     std::size_t jsonBytes = 0;
 };
 
@@ -164,7 +213,14 @@ ExportFigures Measure(SyntheticRoots& roots, int extensions) {
     figures.extensions = extensions;
     std::size_t checksum = 0;
     const HKEY machine = roots.roots().localMachine.key;
-    figures.bareMs = bench::TimeMs([&] { checksum += BareLoop(machine); });
+    figures.bareSchemesMs = bench::TimeMs([&] { checksum += BareSchemeLoop(machine); });
+    figures.bareMs = figures.bareSchemesMs + bench::TimeMs([&] { checksum += BareLoop(machine); });
+    // The schemes alone, as the export lists and explains them.
+    figures.schemesMs = bench::TimeMs([&] {
+        resolve::ProgramNames names;
+        for (const std::wstring& scheme : resolve::ListProtocols(roots.roots()))
+            checksum += resolve::ExplainProtocol(scheme, roots.roots(), names).command.size();
+    });
     const double before = PrivateMiB();
     figures.exportMs = bench::TimeMs([&] {
         const exports::ExportDocument document = exports::CollectExport(roots.roots());
@@ -173,7 +229,9 @@ ExportFigures Measure(SyntheticRoots& roots, int extensions) {
         figures.memoryMiB = PrivateMiB() - before;
     });
     // A second bare loop after the export, so that a warm cache favours neither.
-    figures.bareMs = std::min(figures.bareMs, bench::TimeMs([&] { checksum += BareLoop(machine); }));
+    const double bareSchemesAgain = bench::TimeMs([&] { checksum += BareSchemeLoop(machine); });
+    figures.bareMs = std::min(figures.bareMs, bareSchemesAgain + bench::TimeMs([&] { checksum += BareLoop(machine); }));
+    figures.bareSchemesMs = std::min(figures.bareSchemesMs, bareSchemesAgain);
     if (checksum == 0) std::printf("(the bare loop read nothing)\n");
     return figures;
 }
@@ -184,7 +242,9 @@ int main(int argc, char** argv) {
     const int larger = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int smaller = larger / 2;
     SyntheticRoots roots;
-    std::printf("brisvane-cli export: %d and %d synthetic extensions, %d verbs each\n", smaller, larger, kVerbsPerType);
+    std::printf("brisvane-cli export: %d and %d synthetic extensions, %d verbs each, and %d schemes\n", smaller, larger,
+                kVerbsPerType, kSchemes);
+    roots.AddSchemes(kSchemes);
     roots.AddTypes(0, smaller);
     const ExportFigures half = Measure(roots, smaller);
     roots.AddTypes(smaller, larger);
@@ -197,6 +257,14 @@ int main(int argc, char** argv) {
             figures->extensions, figures->exportMs, figures->bareMs, figures->exportMs / figures->bareMs,
             figures->memoryMiB, figures->memoryMiB * 1024 * 1024 / figures->extensions,
             static_cast<double>(figures->jsonBytes) / (1024.0 * 1024.0));
+    for (const ExportFigures* figures : {&half, &full})
+        std::printf(
+            "  %6d extensions: the %d schemes %6.0f ms (%.1f%% of the export), their bare loop %6.0f ms, ratio %.2f\n",
+            figures->extensions, kSchemes, figures->schemesMs, 100.0 * figures->schemesMs / figures->exportMs,
+            figures->bareSchemesMs, figures->schemesMs / figures->bareSchemesMs);
+    const double schemeRatio = full.schemesMs / full.bareSchemesMs;
+    std::printf("schemes at %d extensions vs their bare loop: %.2fx (target <= %.1fx) %s\n", larger, schemeRatio,
+                kSchemeRatioTarget, Verdict(schemeRatio <= kSchemeRatioTarget));
     const double ratio = full.exportMs / full.bareMs;
     std::printf("export of %d extensions vs the bare loop: %.2fx (target <= %.1fx) %s\n", larger, ratio, kRatioTarget,
                 Verdict(ratio <= kRatioTarget));
