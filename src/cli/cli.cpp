@@ -23,7 +23,7 @@ const char* const kExitCodesFooter =
     "  0  成功，没有问题或不同\n"
     "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
     "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
-    "  3  扩展名未注册（show、explain）\n"
+    "  3  扩展名未注册（show、explain）；没有这个已登记的程序（app）\n"
     "  4  文件无法读取，或导出文件无法写入\n"
     "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
     "  6  意外的内部错误";
@@ -38,6 +38,8 @@ struct Request {
     std::string diffFormat = "text";
     std::string defaultsPath;
     bool listProtocols = false;
+    std::string appName;
+    std::string appsFormat = "text";
 };
 
 struct Commands {
@@ -48,6 +50,8 @@ struct Commands {
     CLI::App* diff;
     CLI::App* check;
     CLI::App* compareDefaults;
+    CLI::App* apps;
+    CLI::App* app;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -73,6 +77,13 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.compareDefaults =
         app.add_subcommand("compare-defaults", "将默认关联 XML 文件与实际生效的关联比较，列出不一致之处");
     commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件")->required();
+    commands.apps = app.add_subcommand("apps",
+                                       "为“默认应用”登记的程序（RegisteredApplications），每个一行：名称、登记名、所在"
+                                       "的根、声明的类型数、现为默认的数目、问题数");
+    commands.apps->add_option("--format", request.appsFormat, "text 或 json")->check(CLI::IsMember({"text", "json"}));
+    commands.app = app.add_subcommand("app", "一个已登记的程序：它声明的类型和协议，每个现在由谁打开、为什么");
+    commands.app->add_option("NAME", request.appName, "登记名或显示的名称")->required();
+    commands.app->add_option("--format", request.appsFormat, "text 或 json")->check(CLI::IsMember({"text", "json"}));
     return commands;
 }
 
@@ -93,6 +104,8 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
         return DiffCommand(context, FromUtf8(request.diffBefore), FromUtf8(request.diffAfter),
                            FormatNamed(request.diffFormat));
     if (commands.check->parsed()) return CheckCommand(context);
+    if (commands.apps->parsed()) return AppsCommand(context, FormatNamed(request.appsFormat));
+    if (commands.app->parsed()) return AppCommand(context, FromUtf8(request.appName), FormatNamed(request.appsFormat));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -140,7 +153,8 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
         return kExitOk;
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
-            return Usage(err, L"请给出一个命令：list、show、explain、export、diff、check 或 compare-defaults");
+            return Usage(err,
+                         L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults、apps 或 app");
         return Usage(err, UsageFault(fault));
     }
     return Dispatch(commands, request, CommandContext{roots, out, err});

@@ -25,6 +25,10 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
 int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
 int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+// The programs registered for Default apps, one line or one object each;
+// one of them by its registered or shown name, with what it claims.
+int AppsCommand(const CommandContext& context, Format format);
+int AppCommand(const CommandContext& context, const std::wstring& name, Format format);
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes). A scheme is written with its

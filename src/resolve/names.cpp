@@ -91,6 +91,8 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"not-url-protocol";
         case ProblemKind::CapabilityProgIdMissing:
             return L"capability-progid-missing";
+        case ProblemKind::CapabilitiesMissing:
+            return L"capabilities-missing";
     }
     return L"unknown";
 }

@@ -114,6 +114,7 @@ enum class ProblemKind {
     CurVerChainTooLong,         // more CurVer hops than are followed, none of them back to one already passed
     NotUrlProtocol,             // a scheme's key without the URL Protocol value: links to it launch nothing
     CapabilityProgIdMissing,    // a program's URLAssociations names a ProgID that does not exist
+    CapabilitiesMissing,        // RegisteredApplications names a Capabilities key that does not exist
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".

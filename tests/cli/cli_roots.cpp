@@ -46,6 +46,14 @@ void CliRoots::SetMachineClass(const std::wstring& path, const std::wstring& nam
     base_.SetString(kMachine + kClasses + path, name, value);
 }
 
+void CliRoots::SetMachineValue(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kMachine + L"\\" + path, name, value);
+}
+
+void CliRoots::SetUserValue(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kUser + L"\\" + path, name, value);
+}
+
 void CliRoots::DeleteMachineClass(const std::wstring& path) { base_.DeleteTree(kMachine + kClasses + path); }
 
 void CliRoots::SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash) {

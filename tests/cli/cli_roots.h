@@ -27,6 +27,10 @@ public:
     void SetUserClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void SetMachineClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void DeleteMachineClass(const std::wstring& path);
+    // Any value below the machine's or the user's root, such as
+    // Software\RegisteredApplications.
+    void SetMachineValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
+    void SetUserValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     // A per-user choice under the user's Explorer\FileExts.
     void SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash);
 
