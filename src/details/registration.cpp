@@ -74,7 +74,7 @@ VerbRow ReadVerb(const std::wstring& verbPath, const std::wstring& verbName) {
     registry::Key commandKey;
     if (registry::OpenClassKey(verbPath + L"\\command", commandKey) == ERROR_SUCCESS)
         row.command = registry::ReadValueText(commandKey.get());
-    if (row.command.empty() && verbKey.IsOpen()) ReadWithoutCommandLine(verbKey.get(), commandKey.get(), row);
+    if (row.command.empty() && verbKey) ReadWithoutCommandLine(verbKey.get(), commandKey.get(), row);
     return row;
 }
 

@@ -29,7 +29,6 @@ public:
 
     HKEY get() const { return key_.get(); }
     explicit operator bool() const { return static_cast<bool>(key_); }
-    bool IsOpen() const { return static_cast<bool>(key_); }
     void Close() { key_.reset(); }
 
 private:

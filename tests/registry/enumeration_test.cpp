@@ -96,7 +96,7 @@ TEST(OpenClassKey, OpensTheKeyNamedAndNoOther) {
     }
     registry::Key key;
     EXPECT_EQ(registry::OpenClassKey(L".cut\0hidden"s, key), ERROR_INVALID_NAME);
-    EXPECT_FALSE(key.IsOpen());
+    EXPECT_FALSE(key);
 }
 
 // A key whose path is exactly as long as the registry's counted string
@@ -130,7 +130,7 @@ TEST(OpenClassKey, APathLongerThanTheRegistryTakesOpensNothing) {
     }
     registry::Key key;
     EXPECT_EQ(registry::OpenClassKey(path + L"\\shell", key), ERROR_INVALID_NAME);
-    EXPECT_FALSE(key.IsOpen());
+    EXPECT_FALSE(key);
 }
 
 TEST(OpenClassKey, OpensForReadingAndClosesOnce) {
@@ -140,12 +140,12 @@ TEST(OpenClassKey, OpensForReadingAndClosesOnce) {
     {
         registry::Key key;
         EXPECT_EQ(registry::OpenClassKey(L".abc\\shell", key), ERROR_SUCCESS);
-        EXPECT_TRUE(key.IsOpen());
+        EXPECT_TRUE(key);
         // Read access only: writing through the key is refused.
         EXPECT_NE(RegSetValueExW(key.get(), L"x", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4), ERROR_SUCCESS);
         registry::Key missing;
         EXPECT_NE(registry::OpenClassKey(L".nothere", missing), ERROR_SUCCESS);
-        EXPECT_FALSE(missing.IsOpen());
+        EXPECT_FALSE(missing);
     }
     const registry::KeyCounts after = registry::CurrentKeyCounts();
     EXPECT_EQ(after.opens - before.opens, 1);
