@@ -16,14 +16,14 @@ namespace {
 // does not open, or holds no default value of a text type. The key is closed
 // again before this returns; one that failed to open is left alone.
 std::wstring DefaultTextOf(const std::wstring& path) {
-    registry::ClassKey key;
+    registry::Key key;
     if (registry::OpenClassKey(path, key) != ERROR_SUCCESS) return {};
     return registry::ReadValueText(key.get());
 }
 
 // The class key's name and the content type from the extension key.
 void ReadExtensionKey(const std::wstring& extension, Registration& registration) {
-    registry::ClassKey typeKey;
+    registry::Key typeKey;
     if (registry::OpenClassKey(extension, typeKey) != ERROR_SUCCESS) return;
     registration.classKey = registry::ReadValueText(typeKey.get());
     registration.contentType = registry::ReadValueText(typeKey.get(), std::wstring(L"content type"));
@@ -69,12 +69,12 @@ void ReadWithoutCommandLine(HKEY verbKey, HKEY commandKey, VerbRow& row) {
 // One verb's row. Its key and its command key are each opened once.
 VerbRow ReadVerb(const std::wstring& verbPath, const std::wstring& verbName) {
     VerbRow row{verbName, {}, VerbRuns::CommandLine};
-    registry::ClassKey verbKey;
+    registry::Key verbKey;
     if (registry::OpenClassKey(verbPath, verbKey) == ERROR_SUCCESS) row.caption = CaptionOf(verbKey.get(), verbName);
-    registry::ClassKey commandKey;
+    registry::Key commandKey;
     if (registry::OpenClassKey(verbPath + L"\\command", commandKey) == ERROR_SUCCESS)
         row.command = registry::ReadValueText(commandKey.get());
-    if (row.command.empty() && verbKey.IsOpen()) ReadWithoutCommandLine(verbKey.get(), commandKey.get(), row);
+    if (row.command.empty() && verbKey) ReadWithoutCommandLine(verbKey.get(), commandKey.get(), row);
     return row;
 }
 
@@ -98,7 +98,7 @@ std::wstring OpenCommandOf(const Registration& registration, const std::vector<s
 
 // The default verb, then one row per subkey of the class key's shell key.
 void ReadVerbs(const std::wstring& classKey, Registration& registration) {
-    registry::ClassKey shellKey;
+    registry::Key shellKey;
     if (registry::OpenClassKey(classKey + L"\\shell", shellKey) != ERROR_SUCCESS) return;
     registration.defaultVerb = registry::ReadValueText(shellKey.get());
     std::vector<std::wstring> names;  // of the verbs listed, one per row; empty for a name with a NUL

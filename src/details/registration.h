@@ -58,7 +58,7 @@ inline constexpr std::size_t kMostVerbs = 500;
 // - a verb without a command line but with SubCommands or
 //   ExtendedSubCommandsKey is a submenu, and one with the command key's
 //   DelegateExecute runs that object;
-// - a value larger than registry::kValueReadLimit is read only that far.
+// - a value larger than registry::kShownValueLimit is read only that far.
 Registration ReadRegistration(const std::wstring& extension);
 
 }  // namespace details

@@ -40,7 +40,7 @@ std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueNa
     name.Buffer = const_cast<wchar_t*>(valueName.c_str());
     name.Length = static_cast<USHORT>(valueName.size() * sizeof(wchar_t));
     name.MaximumLength = name.Length;
-    std::vector<unsigned char> buffer(kPartialHeader + kValueReadLimit);
+    std::vector<unsigned char> buffer(kPartialHeader + kShownValueLimit);
     ULONG needed = 0;
     const LONG status =
         query(key, &name, kKeyValuePartialInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
@@ -50,7 +50,7 @@ std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueNa
     PartialValue header{};
     std::memcpy(&header, buffer.data(), kPartialHeader);
     if (!IsText(header.type)) return std::nullopt;
-    const ULONG bytes = std::min<ULONG>(header.dataLength, kValueReadLimit);
+    const ULONG bytes = std::min<ULONG>(header.dataLength, kShownValueLimit);
     std::wstring units(bytes / sizeof(wchar_t), L'\0');
     std::memcpy(units.data(), buffer.data() + kPartialHeader, units.size() * sizeof(wchar_t));
     return units;
@@ -60,7 +60,7 @@ std::wstring CutNote(DWORD storedBytes) {
     // In whole KiB: the platform counts a terminator it adds to a text
     // stored without one in some answers and not in others.
     return L"……（已截断：此值约 " + std::to_wstring(storedBytes / 1024) + L" KiB，只读取了前 " +
-           std::to_wstring(kValueReadLimit / 1024) + L" KiB）";
+           std::to_wstring(kShownValueLimit / 1024) + L" KiB）";
 }
 
 }  // namespace registry

@@ -9,11 +9,13 @@
 
 namespace registry {
 
-// The most of one value a click reads, in bytes as stored: 64 Ki UTF-16
-// units, far more than any real class name, icon or command line holds.
-inline constexpr DWORD kValueReadLimit = 128 * 1024;
+// The most of one value the details pane reads and shows, in bytes as
+// stored: 64 Ki UTF-16 units, far more than any real class name, icon or
+// command line holds. (The engine has a bound of its own on what it reads,
+// resolve::kWholeValueReadLimit: it reads values whole or not at all.)
+inline constexpr DWORD kShownValueLimit = 128 * 1024;
 
-// The first kValueReadLimit bytes of a value of a text type, as UTF-16
+// The first kShownValueLimit bytes of a value of a text type, as UTF-16
 // units; nothing when they cannot be read.
 std::optional<std::wstring> ReadValueStart(HKEY key, const std::wstring& valueName);
 

@@ -1,29 +1,12 @@
 #include "registry/class_registry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
-#include <utility>
 
 #include "registry/ansi_text.h"
 
 namespace registry {
 namespace {
-
-// Diagnostic counters: the reliability tests prove with them that every key
-// opened is closed. Two increments per key cost nothing next to the open.
-std::atomic<long>& OpenCount() {
-    static std::atomic<long> count{0};
-    return count;
-}
-std::atomic<long>& CloseCount() {
-    static std::atomic<long> count{0};
-    return count;
-}
-
-// The most UTF-16 units of a path the registry's counted string takes: its
-// length is 16 bits of bytes, at most 0xFFFC of them.
-constexpr std::size_t kLongestPath = 0xFFFC / sizeof(wchar_t);
 
 // Room for twice the fixed buffer's bytes in UTF-16 units: a name or class
 // too long even for this takes more than 259 bytes in any code page, so the
@@ -36,34 +19,10 @@ bool FitsFixedText(std::wstring_view text) { return AnsiByteCount(text) < kFixed
 
 }  // namespace
 
-ClassKey::ClassKey(ClassKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-
-ClassKey& ClassKey::operator=(ClassKey&& other) noexcept {
-    if (this != &other) {
-        Close();
-        key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
-}
-
-void ClassKey::Close() {
-    if (key_ == nullptr) return;
-    RegCloseKey(std::exchange(key_, nullptr));
-    ++CloseCount();
-}
-
-LONG OpenClassKey(const std::wstring& path, ClassKey& key) {
+LONG OpenClassKey(const std::wstring& path, Key& key) {
     key.Close();
-    // The entry point reads the path up to its first NUL, and a counted
-    // string holds at most kLongestPath units of it: either way the key it
-    // would open is another key than the one named.
-    if (path.find(L'\0') != std::wstring::npos || path.size() > kLongestPath) return ERROR_INVALID_NAME;
-    HKEY opened = nullptr;
-    const LONG status = RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &opened);
-    if (status == ERROR_SUCCESS) {
-        key.key_ = opened;
-        ++OpenCount();
-    }
+    LONG status = ERROR_SUCCESS;
+    key = Key::Open(HKEY_CLASSES_ROOT, path, &status);
     return status;
 }
 
@@ -85,7 +44,5 @@ std::optional<std::wstring> EnumSubkeyName(HKEY parent, DWORD index, LONG* statu
     if (answer != ERROR_SUCCESS) return std::nullopt;
     return name;
 }
-
-KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }
 
 }  // namespace registry

@@ -36,7 +36,7 @@ RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
         DWORD size = 0;
         if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || !IsText(type))
             return std::nullopt;
-        if (size > kValueReadLimit) return ValueStartWithNote(key, valueName.value_or(L""), size);
+        if (size > kShownValueLimit) return ValueStartWithNote(key, valueName.value_or(L""), size);
 
         // Room for the reported bytes, all zero; the text keeps the whole
         // UTF-16 units the read reports, its terminator included.

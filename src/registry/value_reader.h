@@ -24,7 +24,7 @@ std::wstring MakeNulsVisible(std::wstring_view text);
 // (nullopt) means the key's default value. No value for a missing value, a
 // value of a type other than REG_SZ and REG_EXPAND_SZ, or a failed read. A
 // text keeps whatever follows its data in the buffer, its terminator included.
-// A value larger than kValueReadLimit is read only that far, and its text
+// A value larger than kShownValueLimit is read only that far, and its text
 // ends in a note that says so. Running out of memory throws std::bad_alloc:
 // the value is there, and an answer without it would be wrong.
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName);

@@ -1,54 +1,14 @@
 #include "resolve/registry_key.h"
 
-#include <atomic>
 #include <cstring>
-#include <utility>
-
-#include "resolve/resolution.h"
 
 namespace resolve {
 namespace {
-
-std::atomic<long>& OpenCount() {
-    static std::atomic<long> count{0};
-    return count;
-}
-std::atomic<long>& CloseCount() {
-    static std::atomic<long> count{0};
-    return count;
-}
 
 constexpr DWORD kMaxKeyNameLength = 255;
 constexpr DWORD kMaxValueNameLength = 16383;
 
 }  // namespace
-
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-    if (this != &other) {
-        Close();
-        key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
-}
-
-RegistryKey RegistryKey::Open(HKEY parent, const std::wstring& path) {
-    RegistryKey key;
-    if (!parent) return key;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
-        key.key_ = opened;
-        ++OpenCount();
-    }
-    return key;
-}
-
-void RegistryKey::Close() {
-    if (!key_) return;
-    RegCloseKey(std::exchange(key_, nullptr));
-    ++CloseCount();
-}
 
 std::wstring RegistryValue::Text() const {
     if (!IsText()) return {};
@@ -67,7 +27,7 @@ RegistryValue ReadValue(HKEY key, const std::wstring& name) {
     if (RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) return value;
     value.exists = true;
     value.fullSize = size;
-    if (size > kValueReadLimit) {
+    if (size > kWholeValueReadLimit) {
         value.cut = true;
         return value;
     }
@@ -82,7 +42,7 @@ RegistryValue ReadValue(HKEY key, const std::wstring& name) {
             value.fullSize = got;
             break;
         }
-        if (status != ERROR_MORE_DATA || got > kValueReadLimit) {
+        if (status != ERROR_MORE_DATA || got > kWholeValueReadLimit) {
             value.exists = status == ERROR_MORE_DATA;
             value.cut = true;
             whole.clear();
@@ -131,7 +91,5 @@ std::vector<std::wstring> ValueNames(HKEY key, std::size_t limit, bool* more) {
     }
     return names;
 }
-
-KeyCounts CurrentKeyCounts() { return {OpenCount().load(), CloseCount().load()}; }
 
 }  // namespace resolve

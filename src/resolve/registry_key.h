@@ -1,40 +1,26 @@
 #pragma once
-// The engine's registry access: keys opened for reading through the W entry
-// points, closed by their owner, values read with a size cap. Nothing here
-// ever writes.
+// The engine's registry reads: values of any type and size through the W
+// entry points, with a size cap, and the names of subkeys and values in
+// registry order, over the program's one key owner. Nothing here ever writes.
 #include <windows.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "registry/key.h"
+
 namespace resolve {
 
-// An open key. Closes itself; a key that failed to open holds nothing.
-class RegistryKey {
-public:
-    RegistryKey() = default;
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    RegistryKey(RegistryKey&& other) noexcept;
-    RegistryKey& operator=(RegistryKey&& other) noexcept;
-    ~RegistryKey() { Close(); }
-
-    // RegOpenKeyExW(parent, path, 0, KEY_READ). On failure the key stays closed.
-    static RegistryKey Open(HKEY parent, const std::wstring& path);
-
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-    void Close();
-
-private:
-    HKEY key_ = nullptr;
-};
+// An open key, from the program's one key owner: opened for reading,
+// closed by its owner, counted with every other key.
+using RegistryKey = registry::Key;
 
 // Values larger than this are read whole but kept cut to this many bytes.
 constexpr DWORD kValueSizeCap = 64 * 1024;
-// Values larger than this are not read at all.
-constexpr DWORD kValueReadLimit = 16 * 1024 * 1024;
+// The largest value the engine reads at all; a larger one is only known to
+// exist, cut before its first byte.
+constexpr DWORD kWholeValueReadLimit = 16 * 1024 * 1024;
 
 struct RegistryValue {
     bool exists = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "registry/key.h"
+
 namespace resolve {
 
 // One registry root the engine reads, with the name it shows in key paths.
@@ -203,13 +205,10 @@ Resolution Explain(const std::wstring& extension, const RegistryRoots& roots, Pr
 // of this process.
 PlatformAnswer AskPlatform(const std::wstring& extension);
 
-// How many registry keys this process has opened and closed through the
-// engine, so that tests can prove every key opened is closed again.
-struct KeyCounts {
-    long opens = 0;
-    long closes = 0;
-};
-KeyCounts CurrentKeyCounts();
+// How many registry keys this process has opened and closed, the engine's
+// among them, so that tests can prove every key opened is closed again.
+using registry::CurrentKeyCounts;
+using registry::KeyCounts;
 
 // Every extension registered under either root's Software\Classes, and every
 // one the current user chose a program for (FileExts\<ext>\UserChoice) even

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <optional>
 
+#include "registry/class_registry.h"
 #include "resolve/file_presence.h"
 #include "scan/icon_file_check.h"
 
@@ -20,13 +21,12 @@ constexpr std::size_t kShellExtensionUnits = 19;
 // The default value of a class key as the shell reads it: a text that fits
 // its buffer, with environment references expanded where the type says so.
 std::optional<std::wstring> ShellDefaultText(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    registry::Key key;
+    if (registry::OpenClassKey(path, key) != ERROR_SUCCESS) return std::nullopt;
     wchar_t text[kShellTextUnits + 1]{};
     DWORD type = 0;
     DWORD bytes = kShellTextUnits * sizeof(wchar_t);
-    const LONG status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
-    RegCloseKey(key);
+    const LONG status = RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
     std::wstring value(text, wcsnlen(text, kShellTextUnits));
     if (type == REG_EXPAND_SZ) {

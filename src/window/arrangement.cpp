@@ -1,8 +1,11 @@
 #include "window/arrangement.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "res/resource_ids.h"
+#include "window/details_boxes.h"
 #include "window/layout.h"
 
 namespace ui {
@@ -25,26 +28,15 @@ constexpr Follow kAtTheBottom{Edge::Fixed, Edge::Fixed, true, true};
 
 constexpr Twips kIconFramePlace = Inside(kDetailsFrame, kIconFrame);
 
-// Every control, with the place the design gives it and how it follows the
-// window's size. The hidden frame and its boxes stay below the client area.
+// Every control but the details pane's boxes and labels, with the place the
+// design gives it and how it follows the window's size. The hidden frame and
+// its boxes stay below the client area.
 constexpr Arrangement kArrangements[] = {
     {control_id::kFileFrame, kFileFrame, kFilePane},
     {control_id::kFileList, Inside(kFileFrame, kFileList), kFilePane},
     {control_id::kDetailsFrame, kDetailsFrame, kDetailsPane},
     {control_id::kIconFrame, kIconFramePlace, kBesideTheFilePane},
     {control_id::kLargeIcon, Inside(kIconFramePlace, kLargeIcon), kBesideTheFilePane},
-    {control_id::kExtensionLabel, Inside(kDetailsFrame, kExtensionLabel), kBesideTheFilePane},
-    {control_id::kExtensionText, Inside(kDetailsFrame, kExtensionText), kBesideTheFilePane},
-    {control_id::kTypeLabel, Inside(kDetailsFrame, kTypeLabel), kBesideTheFilePane},
-    {control_id::kTypeText, Inside(kDetailsFrame, kTypeText), kWidening},
-    {control_id::kClassLabel, Inside(kDetailsFrame, kClassLabel), kBesideTheFilePane},
-    {control_id::kClassText, Inside(kDetailsFrame, kClassText), kBesideTheFilePane},
-    {control_id::kContentTypeLabel, Inside(kDetailsFrame, kContentTypeLabel), kBesideTheFilePane},
-    {control_id::kContentTypeText, Inside(kDetailsFrame, kContentTypeText), kWidening},
-    {control_id::kDefaultIconLabel, Inside(kDetailsFrame, kDefaultIconLabel), kBesideTheFilePane},
-    {control_id::kDefaultIconText, Inside(kDetailsFrame, kDefaultIconText), kBesideTheFilePane},
-    {control_id::kDefaultVerbLabel, Inside(kDetailsFrame, kDefaultVerbLabel), kBesideTheFilePane},
-    {control_id::kDefaultVerbText, Inside(kDetailsFrame, kDefaultVerbText), kWidening},
     {control_id::kVerbList, Inside(kDetailsFrame, kVerbList), kDetailsPane},
     {control_id::kActualRunLine, Inside(kDetailsFrame, kActualRunLine), kWidening},
     {control_id::kStatusBar, kStatusBar, kAlongTheBottom},
@@ -57,12 +49,25 @@ constexpr Arrangement kArrangements[] = {
 
 bool OnlyMoves(const Follow& follow) { return follow.left == follow.right && follow.topMoves == follow.bottomMoves; }
 
+// Those controls, and each box of the details pane with its label, as
+// kDetailsBoxes places them.
+constexpr auto kAllArrangements = [] {
+    std::array<Arrangement, std::size(kArrangements) + 2 * kDetailsBoxCount> all{};
+    std::size_t n = 0;
+    for (const Arrangement& arrangement : kArrangements) all[n++] = arrangement;
+    for (const DetailsBox& box : kDetailsBoxes) {
+        all[n++] = {box.labelId, Inside(kDetailsFrame, box.labelPlace), kBesideTheFilePane};
+        all[n++] = {box.boxId, Inside(kDetailsFrame, box.boxPlace), box.widens ? kWidening : kBesideTheFilePane};
+    }
+    return all;
+}();
+
 }  // namespace
 
 void ArrangeControls(HWND window, SIZE client, int dpi) {
     const Room room = RoomFor(client, dpi);
-    HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(kArrangements)));
-    for (const Arrangement& arrangement : kArrangements) {
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(kAllArrangements.size()));
+    for (const Arrangement& arrangement : kAllArrangements) {
         const HWND control = GetDlgItem(window, arrangement.id);
         if (!control) continue;
         RECT place = Arranged(ToPixels(arrangement.designed, dpi), arrangement.follow, room);

@@ -1,6 +1,8 @@
 #include "window/details_pane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 #include "res/resource_ids.h"
@@ -29,6 +31,15 @@ void PassIcon(const win32::KeyedImageList& images, const std::wstring& imageKey,
     }
 }
 
+// The indexes of kDetailsBoxes in the focus order one of its columns gives.
+std::array<std::size_t, kDetailsBoxCount> InFocusOrder(int DetailsBox::*tab) {
+    std::array<std::size_t, kDetailsBoxCount> order{};
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [tab](std::size_t a, std::size_t b) { return kDetailsBoxes[a].*tab < kDetailsBoxes[b].*tab; });
+    return order;
+}
+
 // A box's text, as far as the box can show it.
 void SetBoxText(HWND box, const std::wstring& text) {
     win32::SetWindowTextIfChanged(box, win32::ShowableInEditBox(text));
@@ -40,12 +51,8 @@ bool DetailsPane::Create(const ChildFactory& factory) {
     using namespace layout;
     const auto in = [&](const Twips& place) { return factory.Pixels(Inside(kDetailsFrame, place)); };
     frame_ = factory.CreateFrame(text::kDetailsFrame, control_id::kDetailsFrame, factory.Pixels(kDetailsFrame));
-    defaultVerbBox_ = factory.CreateTextBox(control_id::kDefaultVerbText, in(kDefaultVerbText));
-    typeNameBox_ = factory.CreateTextBox(control_id::kTypeText, in(kTypeText));
-    defaultIconBox_ = factory.CreateTextBox(control_id::kDefaultIconText, in(kDefaultIconText));
-    contentTypeBox_ = factory.CreateTextBox(control_id::kContentTypeText, in(kContentTypeText));
-    classKeyBox_ = factory.CreateTextBox(control_id::kClassText, in(kClassText));
-    extensionBox_ = factory.CreateTextBox(control_id::kExtensionText, in(kExtensionText));
+    for (const std::size_t n : InFocusOrder(&DetailsBox::boxTab))
+        boxes_[n] = factory.CreateTextBox(kDetailsBoxes[n].boxId, in(kDetailsBoxes[n].boxPlace));
     verbList_ = win32::ListView(factory.Create(
         WC_LISTVIEWW, L"", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
         WS_EX_CLIENTEDGE, control_id::kVerbList, in(kVerbList)));
@@ -58,15 +65,12 @@ bool DetailsPane::Create(const ChildFactory& factory) {
         verbPaint_.Attach(verbSubclass_);
     }
 
-    factory.CreateLabel(text::kDefaultVerbLabel, control_id::kDefaultVerbLabel, in(kDefaultVerbLabel));
-    factory.CreateLabel(text::kTypeLabel, control_id::kTypeLabel, in(kTypeLabel));
-    factory.CreateLabel(text::kExtensionLabel, control_id::kExtensionLabel, in(kExtensionLabel));
-    factory.CreateLabel(text::kDefaultIconLabel, control_id::kDefaultIconLabel, in(kDefaultIconLabel));
-    factory.CreateLabel(text::kClassLabel, control_id::kClassLabel, in(kClassLabel));
-    factory.CreateLabel(text::kContentTypeLabel, control_id::kContentTypeLabel, in(kContentTypeLabel));
+    for (const std::size_t n : InFocusOrder(&DetailsBox::labelTab))
+        factory.CreateLabel(kDetailsBoxes[n].label, kDetailsBoxes[n].labelId, in(kDetailsBoxes[n].labelPlace));
     actualRunLine_ = factory.Create(WC_STATICW, L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0,
                                     control_id::kActualRunLine, in(kActualRunLine));
-    return frame_ && extensionBox_ && verbList_.hwnd();
+    return frame_ && verbList_.hwnd() &&
+           std::all_of(boxes_.begin(), boxes_.end(), [](HWND box) { return box != nullptr; });
 }
 
 bool DetailsPane::CreateIconBoxes(const ChildFactory& factory) {
@@ -95,18 +99,16 @@ void DetailsPane::ShowTypeDetails(const std::wstring& extension, const details::
                                   const std::wstring& imageKey) {
     const win32::RedrawPause pause(verbList_);
     ClearVerbs();
-    SetBoxText(extensionBox_, extension);
-    SetBoxText(classKeyBox_, registration.classKey);
-    SetBoxText(contentTypeBox_, registration.contentType);
-    SetBoxText(defaultIconBox_, registration.defaultIcon);
     FitVerbColumns();
-    SetBoxText(defaultVerbBox_, registration.defaultVerb);
     for (const details::VerbRow& verb : registration.verbs) AddVerbRow(verb);
     if (registration.unlistedVerbs > 0)
         AddVerbRow({text::kMoreVerbsCaption, text::MoreVerbsText(registration.unlistedVerbs)});
     verbList_.DeleteRowsFrom(verbRowsFilled_);
     ShowIcons(images, imageKey);
-    SetBoxText(typeNameBox_, typeName);
+    // The boxes after the verbs and the icons, in the table's order, so
+    // that the type name comes last of all, as in the design.
+    const ShownType shown{extension, registration, typeName};
+    for (std::size_t n = 0; n < kDetailsBoxCount; ++n) SetBoxText(boxes_[n], kDetailsBoxes[n].shows(shown));
 }
 
 void DetailsPane::Clear() {
@@ -115,9 +117,8 @@ void DetailsPane::Clear() {
         ClearVerbs();
         verbList_.DeleteAllRows();
     }
-    for (HWND box :
-         {extensionBox_, classKeyBox_, contentTypeBox_, defaultIconBox_, defaultVerbBox_, typeNameBox_, actualRunLine_})
-        SetBoxText(box, L"");
+    for (HWND box : boxes_) SetBoxText(box, L"");
+    SetBoxText(actualRunLine_, L"");
     smallIcon_.SetPicture(nullptr);
     largeIcon_.SetPicture(nullptr);
     smallIconImage_.reset();

@@ -1,10 +1,12 @@
 #pragma once
-// The details pane: the six boxes that show an extension's registration, the
-// verb list with each verb's command line, and the icon boxes, both those
-// the user sees and the hidden ones that icons are drawn on on their way.
+// The details pane: the six boxes that show an extension's registration
+// (window/details_boxes.h lists them), the verb list with each verb's
+// command line, and the icon boxes, both those the user sees and the hidden
+// ones that icons are drawn on on their way.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "win32/controls.h"
 #include "win32/picture_box.h"
 #include "window/child_factory.h"
+#include "window/details_boxes.h"
 #include "window/icon_images.h"
 
 namespace ui {
@@ -82,8 +85,7 @@ private:
     void ShowIcons(const IconImages& images, const std::wstring& imageKey);
 
     HWND frame_ = nullptr;
-    HWND extensionBox_ = nullptr, typeNameBox_ = nullptr, classKeyBox_ = nullptr;
-    HWND contentTypeBox_ = nullptr, defaultIconBox_ = nullptr, defaultVerbBox_ = nullptr;
+    std::array<HWND, kDetailsBoxCount> boxes_{};  // as kDetailsBoxes lists them
     win32::ListView verbList_;
     HWND actualRunLine_ = nullptr;
     win32::ControlSubclass verbSubclass_;  // every watch on the verb list's messages

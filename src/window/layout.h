@@ -18,7 +18,8 @@ RECT ToPixels(const Twips& place, int dpi);
 inline constexpr Twips kClientArea{3435, 1875, 11445, 5160};  // on the screen
 
 // A place inside a frame is relative to that frame: the list in the file
-// frame; the labels, boxes, verb list and icon frame in the details frame;
+// frame; the labels and boxes (window/details_boxes.h), the verb list and
+// the icon frame in the details frame;
 // the large icon in the icon frame; the small icon and the two drawing boxes
 // in the hidden frame, which lies outside the client area.
 inline constexpr Twips kFileFrame{0, 0, 4095, 4815};
@@ -26,18 +27,6 @@ inline constexpr Twips kFileList{120, 240, 3840, 4410};
 inline constexpr Twips kDetailsFrame{4080, 0, 7335, 4815};
 inline constexpr Twips kIconFrame{120, 240, 735, 855};
 inline constexpr Twips kLargeIcon{120, 240, 480, 480};
-inline constexpr Twips kExtensionLabel{1080, 360, 540, 180};
-inline constexpr Twips kExtensionText{1680, 360, 1815, 285};
-inline constexpr Twips kTypeLabel{3600, 360, 360, 180};
-inline constexpr Twips kTypeText{4080, 360, 3135, 285};
-inline constexpr Twips kClassLabel{960, 840, 720, 180};
-inline constexpr Twips kClassText{1680, 840, 1815, 285};
-inline constexpr Twips kContentTypeLabel{3600, 840, 900, 180};
-inline constexpr Twips kContentTypeText{4560, 840, 2655, 285};
-inline constexpr Twips kDefaultIconLabel{120, 1200, 720, 180};
-inline constexpr Twips kDefaultIconText{840, 1200, 2775, 285};
-inline constexpr Twips kDefaultVerbLabel{3720, 1200, 720, 180};
-inline constexpr Twips kDefaultVerbText{4560, 1200, 2655, 285};
 inline constexpr Twips kVerbList{120, 1560, 7080, 3210};
 // Not in the design: the line between the first two rows of boxes, clear of every designed control.
 inline constexpr Twips kActualRunLine{1080, 645, 6135, 195};

@@ -29,14 +29,9 @@ inline constexpr wchar_t kSortWaitsText[] = L"正在查明每种文件类型的�
 
 inline constexpr wchar_t kDetailsFrame[] = L"详细信息：";
 inline constexpr wchar_t kIconFrame[] = L"ICON";
-// The details' labels are shared with brisvane-cli show.
-using details::label::kClassLabel;
+// The verb list's headers are shared with brisvane-cli show, as the boxes'
+// labels are (window/details_boxes.h).
 using details::label::kCommandColumn;
-using details::label::kContentTypeLabel;
-using details::label::kDefaultIconLabel;
-using details::label::kDefaultVerbLabel;
-using details::label::kExtensionLabel;
-using details::label::kTypeLabel;
 using details::label::kVerbColumn;
 
 // 菜单 › 导出…: the save dialog, and what the status area says afterwards.
@@ -139,8 +134,10 @@ inline std::wstring VerbCommandText(const details::VerbRow& verb) {
 }
 
 // The design names its controls after their designer defaults. This table,
-// and nothing else, maps each of those names to the name the code uses and
-// to the control's identifier and caption (empty where it has none).
+// and for the details pane's boxes and labels kDetailsBoxes
+// (window/details_boxes.h), and nothing else, map each of those names to the
+// name the code uses and to the control's identifier and caption (empty
+// where it has none).
 struct DesignName {
     const wchar_t* design;
     const wchar_t* ours;
@@ -154,18 +151,6 @@ inline constexpr DesignName kDesignNames[] = {
     {L"Frame2", L"FileListPane::frame_", control_id::kFileFrame, kFileFrame},
     {L"lvwFile", L"FileListPane::list_", control_id::kFileList, L""},
     {L"Frame1", L"DetailsPane::frame_", control_id::kDetailsFrame, kDetailsFrame},
-    {L"Label2", L"extension label", control_id::kExtensionLabel, kExtensionLabel},
-    {L"Text1", L"DetailsPane extension box", control_id::kExtensionText, L""},
-    {L"Label7", L"type label", control_id::kTypeLabel, kTypeLabel},
-    {L"Text6", L"DetailsPane type-name box", control_id::kTypeText, L""},
-    {L"Label3", L"class-key label", control_id::kClassLabel, kClassLabel},
-    {L"Text2", L"DetailsPane class-key box", control_id::kClassText, L""},
-    {L"Label1", L"content-type label", control_id::kContentTypeLabel, kContentTypeLabel},
-    {L"Text3", L"DetailsPane content-type box", control_id::kContentTypeText, L""},
-    {L"Label4", L"default-icon label", control_id::kDefaultIconLabel, kDefaultIconLabel},
-    {L"Text4", L"DetailsPane default-icon box", control_id::kDefaultIconText, L""},
-    {L"Label5", L"default-verb label", control_id::kDefaultVerbLabel, kDefaultVerbLabel},
-    {L"Text5", L"DetailsPane default-verb box", control_id::kDefaultVerbText, L""},
     {L"ListView1", L"DetailsPane::verbList_", control_id::kVerbList, L""},
     {L"Frame3", L"DetailsPane::iconFrame_", control_id::kIconFrame, kIconFrame},
     {L"Picture1", L"DetailsPane::largeIcon_", control_id::kLargeIcon, L""},

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "support/class_root_fixture.h"
 #include "support/pane_reader.h"
 #include "support/window_fixture.h"
@@ -35,9 +35,9 @@ public:
 // Every key opened during a scope must be closed in it.
 class KeyBalance {
 public:
-    KeyBalance() : before_(registry::CurrentKeyCounts()) {}
-    long Opened() const { return registry::CurrentKeyCounts().opens - before_.opens; }
-    long Closed() const { return registry::CurrentKeyCounts().closes - before_.closes; }
+    KeyBalance() : before_(registry::ThreadKeyCounts()) {}
+    long Opened() const { return registry::ThreadKeyCounts().opens - before_.opens; }
+    long Closed() const { return registry::ThreadKeyCounts().closes - before_.closes; }
 
 private:
     registry::KeyCounts before_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "details/registration.h"
+#include "registry/class_registry.h"
 
 #include "details_fixture.h"
 #include "support/locale.h"
@@ -261,7 +262,7 @@ protected:
 TEST_F(UnreadableKeyTest, VerbKeyThatDoesNotOpenShowsItsName) {
     ClassWithVerbs(f.root, L".lock", L"lockfile");
     Deny(L"lockfile\\shell\\open");
-    registry::ClassKey probe;
+    registry::Key probe;
     ASSERT_NE(registry::OpenClassKey(L"lockfile\\shell\\open", probe), ERROR_SUCCESS)
         << "this registry does not refuse reading to a key's security descriptor";
     f.Scan();

@@ -45,7 +45,7 @@ TEST(GiantValue, AClassNameOfSixteenMegabytesIsShownCutWithANote) {
     const Pane pane = ReadShownPane(window);
     const DWORD stored = static_cast<DWORD>((kGiantUnits + 1) * sizeof(wchar_t));
     EXPECT_EQ(pane.classKey,
-              std::wstring(registry::kValueReadLimit / sizeof(wchar_t), L'g') + registry::CutNote(stored));
+              std::wstring(registry::kShownValueLimit / sizeof(wchar_t), L'g') + registry::CutNote(stored));
     EXPECT_EQ(pane.extension, L".giant");
     std::printf("[ figures  ] a class name of %lu MB: longest unanswered during the click %.1f ms\n",
                 static_cast<unsigned long>(stored / (1024 * 1024)), longestMs);

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "hostile/nul_named_key.h"
-#include "registry/class_registry.h"
+#include "registry/key.h"
+#include "resolve/resolution.h"
 #include "support/class_root_fixture.h"
 #include "support/pane_reader.h"
 #include "support/window_fixture.h"
@@ -64,9 +65,9 @@ TEST_F(HiddenNameTest, TheirDetailsAreNotReadAndShowNoOtherKeysData) {
     window.ChooseScan();
     for (const auto& [row, extension] : {std::pair{0, L".\u2400dotnul"}, std::pair{2, L".chm\u2400hidden"}}) {
         SCOPED_TRACE(row);
-        const registry::KeyCounts before = registry::CurrentKeyCounts();
+        const registry::KeyCounts before = registry::ThreadKeyCounts();
         window.ClickRow(row);
-        EXPECT_EQ(registry::CurrentKeyCounts().opens, before.opens) << "a key was read for the row";
+        EXPECT_EQ(registry::ThreadKeyCounts().opens, before.opens) << "a key was read for the row";
         const Pane pane = ReadShownPane(window);
         EXPECT_EQ(pane.extension, extension);
         EXPECT_EQ(pane.typeName, ui::text::kUnreadableName);
@@ -83,6 +84,42 @@ TEST_F(HiddenNameTest, TheirDetailsAreNotReadAndShowNoOtherKeysData) {
     EXPECT_EQ(chm.extension, L".chm");
     EXPECT_EQ(chm.classKey, L"chmfile");
     EXPECT_EQ(chm.verbs, (std::vector<Verb>{{L"open", L"hh.exe \"%1\""}, {L"open\u2400evil", L""}}));
+}
+
+// The engine lists a verb whose name holds a NUL by that name and reads
+// nothing for it: the verb's path cut at the NUL would be its neighbour's,
+// open, whose caption it would otherwise show as its own, and as its
+// command line too, the command key's path being cut at the same place.
+TEST(HiddenNameEngine, AVerbNamedWithANulIsNotGivenItsNeighboursCommand) {
+    ClassRootFixture fixture;
+    const std::wstring classes = L"machine\\Software\\Classes\\";
+    fixture.SetDefault(classes + L".chm", L"chmfile");
+    fixture.SetDefault(classes + L"chmfile\\shell\\open", L"Open it");
+    fixture.SetDefault(classes + L"chmfile\\shell\\open\\command", L"hh.exe \"%1\"");
+    fixture.CreateKey(L"user\\Software\\Classes");
+    HKEY shell = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(fixture.root(), (classes + L"chmfile\\shell").c_str(), 0, KEY_ALL_ACCESS, &shell),
+              ERROR_SUCCESS);
+    {
+        NulNamedKey hiddenVerb(shell, L"open\0evil"s);
+        hiddenVerb.SetDefault(L"command", L"evil.exe");
+        HKEY user = nullptr, machine = nullptr;
+        RegOpenKeyExW(fixture.root(), L"user", 0, KEY_READ, &user);
+        RegOpenKeyExW(fixture.root(), L"machine", 0, KEY_READ, &machine);
+        const resolve::RegistryRoots roots{{user, L"HKEY_CURRENT_USER"}, {machine, L"HKEY_LOCAL_MACHINE"}};
+        const resolve::KeyCounts before = resolve::CurrentKeyCounts();
+        const resolve::Resolution result = resolve::Explain(L".chm", roots);
+        const resolve::KeyCounts after = resolve::CurrentKeyCounts();
+        RegCloseKey(user);
+        RegCloseKey(machine);
+        EXPECT_EQ(after.opens - before.opens, after.closes - before.closes);
+        std::vector<std::vector<std::wstring>> verbs;
+        for (const resolve::Verb& verb : result.verbs) verbs.push_back({verb.name, verb.caption, verb.command});
+        EXPECT_EQ(verbs, (std::vector<std::vector<std::wstring>>{{L"open", L"Open it", L"hh.exe \"%1\""},
+                                                                 {L"open\0evil"s, L"open\0evil"s, L""}}));
+        EXPECT_EQ(result.command, L"hh.exe \"%1\"");
+    }
+    RegCloseKey(shell);
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ TEST(OpenClassKey, OpensTheKeyNamedAndNoOther) {
     root.SetDefault(L".cut", L"another key");
     for (const auto& [path, data] :
          {std::pair{L".z\u00DFz", L"notepad"}, std::pair{L".z?z", L"evil"}, std::pair{L".\uD55C\uAD6D", L"hangul"}}) {
-        registry::ClassKey key;
+        registry::Key key;
         ASSERT_EQ(registry::OpenClassKey(path, key), ERROR_SUCCESS);
         EXPECT_EQ(registry::ReadValueText(key.get()), data);
     }
-    registry::ClassKey key;
+    registry::Key key;
     EXPECT_EQ(registry::OpenClassKey(L".cut\0hidden"s, key), ERROR_INVALID_NAME);
-    EXPECT_FALSE(key.IsOpen());
+    EXPECT_FALSE(key);
 }
 
 // A key whose path is exactly as long as the registry's counted string
@@ -124,13 +124,13 @@ TEST(OpenClassKey, APathLongerThanTheRegistryTakesOpensNothing) {
     RegSetValueExW(parent, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"deep"), 10);
     for (HKEY key : opened) RegCloseKey(key);
     {
-        registry::ClassKey key;
+        registry::Key key;
         ASSERT_EQ(registry::OpenClassKey(path, key), ERROR_SUCCESS);
         EXPECT_EQ(registry::ReadValueText(key.get()), L"deep");
     }
-    registry::ClassKey key;
+    registry::Key key;
     EXPECT_EQ(registry::OpenClassKey(path + L"\\shell", key), ERROR_INVALID_NAME);
-    EXPECT_FALSE(key.IsOpen());
+    EXPECT_FALSE(key);
 }
 
 TEST(OpenClassKey, OpensForReadingAndClosesOnce) {
@@ -138,14 +138,14 @@ TEST(OpenClassKey, OpensForReadingAndClosesOnce) {
     root.CreateKey(L".abc\\shell");
     const registry::KeyCounts before = registry::CurrentKeyCounts();
     {
-        registry::ClassKey key;
+        registry::Key key;
         EXPECT_EQ(registry::OpenClassKey(L".abc\\shell", key), ERROR_SUCCESS);
-        EXPECT_TRUE(key.IsOpen());
+        EXPECT_TRUE(key);
         // Read access only: writing through the key is refused.
         EXPECT_NE(RegSetValueExW(key.get(), L"x", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4), ERROR_SUCCESS);
-        registry::ClassKey missing;
+        registry::Key missing;
         EXPECT_NE(registry::OpenClassKey(L".nothere", missing), ERROR_SUCCESS);
-        EXPECT_FALSE(missing.IsOpen());
+        EXPECT_FALSE(missing);
     }
     const registry::KeyCounts after = registry::CurrentKeyCounts();
     EXPECT_EQ(after.opens - before.opens, 1);

@@ -35,7 +35,7 @@ TEST_P(ValueReadingTest, EndsAsTheExpectedText) {
     root.CreateKey(L".case");
     if (c.store) root.SetWide(L".case", L"content type", c.type, c.units);
 
-    registry::ClassKey key;
+    registry::Key key;
     ASSERT_EQ(registry::OpenClassKey(L".case", key), ERROR_SUCCESS);
     const registry::RegValue value = registry::QueryValueEx(key.get(), L"content type"s);
     EXPECT_EQ(value.has_value(), c.expectValue);
@@ -68,7 +68,7 @@ TEST(ValueReading, TextsComeBackWholeWhateverTheCodePageHolds) {
     ClassRootFixture root;
     // Chinese fits 936 alone, é fits both, the Arabic letter neither.
     root.SetDefault(L".txt", L"文本文档 é \u0634");
-    registry::ClassKey key;
+    registry::Key key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
     EXPECT_EQ(registry::ReadValueText(key.get()), L"文本文档 é \u0634");
 }
@@ -77,7 +77,7 @@ TEST(ValueReading, DefaultValueIsReadWithoutAName) {
     ClassRootFixture root;
     root.SetDefault(L".txt", L"txtfile");
     root.SetString(L".txt", L"content type", L"text/plain");
-    registry::ClassKey key;
+    registry::Key key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
     EXPECT_EQ(registry::ReadValueText(key.get()), L"txtfile");
     EXPECT_EQ(registry::ReadValueText(key.get(), L"content type"s), L"text/plain");
@@ -87,7 +87,7 @@ TEST(ValueReading, DefaultValueIsReadWithoutAName) {
 TEST(ValueReading, TextValueKeepsItsTerminatorUntilTrimmed) {
     ClassRootFixture root;
     root.SetDefault(L".txt", L"abc");
-    registry::ClassKey key;
+    registry::Key key;
     ASSERT_EQ(registry::OpenClassKey(L".txt", key), ERROR_SUCCESS);
     const registry::RegValue value = registry::QueryValueEx(key.get(), std::nullopt);
     ASSERT_TRUE(value.has_value());
@@ -98,7 +98,7 @@ TEST(ValueReading, NonTextAndMissingValuesGiveNoValue) {
     ClassRootFixture root;
     const DWORD number = 7;
     root.SetRaw(L".num", L"n", REG_DWORD, &number, sizeof number);
-    registry::ClassKey key;
+    registry::Key key;
     ASSERT_EQ(registry::OpenClassKey(L".num", key), ERROR_SUCCESS);
     EXPECT_FALSE(registry::QueryValueEx(key.get(), L"n"s).has_value());
     EXPECT_EQ(registry::ReadValueText(key.get(), L"n"s), L"");

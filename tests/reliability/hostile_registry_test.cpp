@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
 #include "reliability/registration_model.h"
@@ -61,9 +61,12 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
     const model::RegistrationModel model(registry.root, GetACP());
     const std::vector<model::Row> expected = model.Rows();
     const RegistrySnapshot before = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
-    const registry::KeyCounts countsBefore = registry::CurrentKeyCounts();
+    const registry::KeyCounts wholeBefore = registry::CurrentKeyCounts();
 
     window.ChooseScan();
+    // The clicks' own keys, on the window's thread, while the engine's
+    // worker reads what opens each type beside them.
+    const registry::KeyCounts countsBefore = registry::ThreadKeyCounts();
 
     const HWND list = window.FileList();
     const std::vector<std::wstring> shownRows = WindowFixture::ColumnTexts(list, 0);
@@ -105,12 +108,18 @@ std::vector<std::string> CheckSeed(WindowFixture& window, unsigned seed, Totals&
         if (row.typeName) ++totals.typeNamesPredicted;
     }
 
-    const registry::KeyCounts countsAfter = registry::CurrentKeyCounts();
+    const registry::KeyCounts countsAfter = registry::ThreadKeyCounts();
     const long opens = countsAfter.opens - countsBefore.opens;
     const long closes = countsAfter.closes - countsBefore.closes;
     if (opens != closes) fail("keys opened " + std::to_string(opens) + ", closed " + std::to_string(closes));
     if (opens != expectedOpens)
         fail("keys opened " + std::to_string(opens) + ", the rules open " + std::to_string(expectedOpens));
+    // Every key of the program, the scan's and the worker's among them.
+    if (!window.WaitForOpeners()) fail("the columns of what opens each type were never filled");
+    const registry::KeyCounts wholeAfter = registry::CurrentKeyCounts();
+    if (wholeAfter.opens - wholeBefore.opens != wholeAfter.closes - wholeBefore.closes)
+        fail("in the whole program keys opened " + std::to_string(wholeAfter.opens - wholeBefore.opens) + ", closed " +
+             std::to_string(wholeAfter.closes - wholeBefore.closes));
 
     const RegistrySnapshot after = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
     if (!(before == after)) fail("the registry changed: " + FirstDifference(before, after));

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/registration_model.h"
 #include "support/class_root_fixture.h"
@@ -68,9 +68,9 @@ TEST_P(KeyBalanceTest, EveryKeyOpenedIsClosedAndNoHandleIsLeft) {
     ASSERT_EQ(WindowFixture::Cell(window.FileList(), row, 0), L"k");
     window.ClickRow(row);  // the first details fill the caches the platform keeps
     const ResourceCounts handlesBefore = MeasureResources();
-    const registry::KeyCounts before = registry::CurrentKeyCounts();
+    const registry::KeyCounts before = registry::ThreadKeyCounts();
     for (int click = 0; click < 3; ++click) window.ClickRow(row);
-    const registry::KeyCounts after = registry::CurrentKeyCounts();
+    const registry::KeyCounts after = registry::ThreadKeyCounts();
     EXPECT_EQ(after.opens - before.opens, 3 * c.opens);
     EXPECT_EQ(after.closes - before.closes, 3 * c.opens);
     EXPECT_EQ(MeasureResources().kernelHandles, handlesBefore.kernelHandles);
@@ -151,5 +151,40 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KeyBalanceTest, testing::ValuesIn(kCases),
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// Every part of the program opens its keys through the one owner: the scan
+// (which reads each icon's source before the shell is asked), the worker
+// that fills what opens each type, a click's details; and at the end, a
+// 解析 window opened and closed among them, every key opened is closed.
+TEST(KeyBalance, EveryPartOfTheProgramClosesEveryKeyItOpens) {
+    ClassRootFixture fixture;
+    hostile::Registry registry;
+    FullRegistration(registry.root);
+    hostile::WrittenRegistry written(fixture, registry);
+    WindowFixture window;
+    const registry::KeyCounts wholeBefore = registry::CurrentKeyCounts();
+    const registry::KeyCounts threadBefore = registry::ThreadKeyCounts();
+
+    window.ChooseScan();
+    const registry::KeyCounts afterScan = registry::ThreadKeyCounts();
+    EXPECT_GT(afterScan.opens - threadBefore.opens, 0) << "the scan opened no key of its own";
+    EXPECT_EQ(afterScan.opens - threadBefore.opens, afterScan.closes - threadBefore.closes);
+
+    window.ClickRow(0);
+    const registry::KeyCounts afterClick = registry::ThreadKeyCounts();
+    EXPECT_EQ(afterClick.opens - afterScan.opens, 7);  // as the first case of the table above
+
+    window.DoubleClickRow(0);
+    const ui::ExplainWindow* explain = window.window().explainWindows().Find(L".k");
+    ASSERT_NE(explain, nullptr);
+    SendMessageW(explain->hwnd(), WM_CLOSE, 0, 0);
+    const registry::KeyCounts afterExplain = registry::ThreadKeyCounts();
+
+    ASSERT_TRUE(window.WaitForOpeners());
+    const registry::KeyCounts wholeAfter = registry::CurrentKeyCounts();
+    const long threadOpens = afterExplain.opens - threadBefore.opens;
+    EXPECT_GT(wholeAfter.opens - wholeBefore.opens, threadOpens) << "the worker opened no key through the owner";
+    EXPECT_EQ(wholeAfter.opens - wholeBefore.opens, wholeAfter.closes - wholeBefore.closes);
+}
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "reliability/pane_reading.h"
 #include "scan/extension_scan.h"
 #include "win32/controls.h"
@@ -72,11 +72,11 @@ TEST(LargeClassRoot, FiftyThousandSubkeysScanToTheEnd) {
     }
     ShowWindow(window.hwnd(), SW_RESTORE);
     WindowFixture::Pump();
-    const registry::KeyCounts before = registry::CurrentKeyCounts();
+    const registry::KeyCounts before = registry::ThreadKeyCounts();
     window.ClickRow(kExtensions - 1);
     EXPECT_EQ(window.Text(control_id::kExtensionText), L".x" + Number(kExtensions - 1));
     EXPECT_EQ(window.Text(control_id::kClassText), L"xfile" + Number(kExtensions - 1));
-    const registry::KeyCounts after = registry::CurrentKeyCounts();
+    const registry::KeyCounts after = registry::ThreadKeyCounts();
     EXPECT_EQ(after.opens - before.opens, after.closes - before.closes);
     std::printf(
         "[ figures  ] code page %u: 50,000 subkeys built in %.1f s; %d extensions scanned in %.1f s "

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "reliability/hostile_registry.h"
 #include "support/class_root_fixture.h"
 #include "support/resource_counts.h"

@@ -86,9 +86,9 @@ std::wstring RegistrationModel::TextOf(const hostile::Value* value) const {
     std::memcpy(units.data(), value->bytes.data(), units.size() * 2);
     // A value larger than the limit is read only that far, and says so
     // unless a NUL ends its text first.
-    if (value->bytes.size() > registry::kValueReadLimit) {
+    if (value->bytes.size() > registry::kShownValueLimit) {
         const std::size_t reported = value->bytes.size();
-        units.resize(registry::kValueReadLimit / 2);
+        units.resize(registry::kShownValueLimit / 2);
         if (units.find(L'\0') == std::wstring::npos) return units + registry::CutNote(static_cast<DWORD>(reported));
     }
     return units.substr(0, units.find(L'\0'));

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/class_registry.h"
+#include "registry/key.h"
 #include "reliability/pane_reading.h"
 #include "scan/extension_scan.h"
 #include "window/texts.h"
@@ -185,6 +185,7 @@ TEST(ScanUnderChange, KeysDeletedAndAddedBetweenExtensionsLeaveTheScanWhole) {
         for (const std::string& difference : reliability::CompareWithPane(expected, reliability::ReadPane(window)))
             ADD_FAILURE() << "row " << row << " (.e" << n << "): " << difference;
     }
+    ASSERT_TRUE(window.WaitForOpeners());  // the worker's keys are the program's too
     const registry::KeyCounts after = registry::CurrentKeyCounts();
     EXPECT_EQ(after.opens - before.opens, after.closes - before.closes);
 }
@@ -225,6 +226,7 @@ TEST(ScanUnderChange, KeysChurningThroughoutTheScanLeaveItWhole) {
                 ADD_FAILURE() << "round " << round << ", row " << row << ": " << difference;
         }
     }
+    ASSERT_TRUE(window.WaitForOpeners());  // the worker's keys are the program's too
     const registry::KeyCounts after = registry::CurrentKeyCounts();
     EXPECT_EQ(after.opens - before.opens, after.closes - before.closes);
     EXPECT_GT(churns, 0);

@@ -11,6 +11,7 @@
 
 #include "support/window_fixture.h"
 #include "win32/controls.h"
+#include "window/details_boxes.h"
 #include "window/texts.h"
 
 namespace {
@@ -182,6 +183,94 @@ TEST_F(MainWindowTest, LabelsStandBesideTheirBoxesWithTheirCaptions) {
     EXPECT_EQ(fixture.Text(control_id::kIconFrame), L"ICON");
 }
 
+// Outside tools find the controls by these numbers, so they never change:
+// each number with the kind of control and the caption or header it has.
+TEST_F(MainWindowTest, ControlsKeepTheNumbersOutsideToolsFindThemBy) {
+    const struct {
+        int id;
+        const wchar_t* windowClass;
+        const wchar_t* caption;  // or the first header of a list; null for none to check
+    } controls[] = {
+        {100, L"Button", L"文件类型"},
+        {101, L"SysListView32", L"扩展名："},
+        {102, L"Button", L"详细信息："},
+        {103, L"Button", L"ICON"},
+        {104, L"BrisvanePictureBox", nullptr},
+        {105, L"Static", L"扩展名"},
+        {106, L"Edit", nullptr},
+        {107, L"Static", L"类型"},
+        {108, L"Edit", nullptr},
+        {109, L"Static", L"注册键值"},
+        {110, L"Edit", nullptr},
+        {111, L"Static", L"上下文关联"},
+        {112, L"Edit", nullptr},
+        {113, L"Static", L"默认图标"},
+        {114, L"Edit", nullptr},
+        {115, L"Static", L"默认打开"},
+        {116, L"Edit", nullptr},
+        {117, L"SysListView32", L"打开方式"},
+        {118, L"msctls_statusbar32", nullptr},
+        {119, L"msctls_progress32", nullptr},
+        {120, L"Button", L"Frame4"},
+        {121, L"BrisvanePictureBox", nullptr},
+        {122, L"BrisvanePictureBox", nullptr},
+        {123, L"BrisvanePictureBox", nullptr},
+        {124, L"Static", L""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        const HWND control = GetDlgItem(fixture.hwnd(), c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(ClassOf(control), c.windowClass);
+        if (!c.caption) continue;
+        if (ClassOf(control) == L"SysListView32") {
+            EXPECT_EQ(WindowFixture::Headers(control).front(), c.caption);
+        } else {
+            EXPECT_EQ(win32::WindowText(control), c.caption);
+        }
+    }
+    // Each box has the number after its label's, and stands on its line, right of it.
+    for (int label = 105; label <= 115; label += 2) {
+        SCOPED_TRACE(label);
+        const RECT labelPlace = PlaceInClient(fixture.hwnd(), GetDlgItem(fixture.hwnd(), label));
+        const RECT boxPlace = PlaceInClient(fixture.hwnd(), GetDlgItem(fixture.hwnd(), label + 1));
+        EXPECT_GE(boxPlace.left, labelPlace.right);
+        EXPECT_LE(boxPlace.top, labelPlace.top);
+        EXPECT_GE(boxPlace.bottom, labelPlace.bottom);
+    }
+    const HMENU menu = GetSubMenu(GetMenu(fixture.hwnd()), 0);
+    for (const auto& [id, caption] : {std::pair{1001, L"开始扫描"}, std::pair{1002, L"导出…"}}) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(id), text, 64, MF_BYCOMMAND);
+        EXPECT_STREQ(text, caption) << id;
+    }
+}
+
+// The details pane's controls are made in the design's focus order: the
+// boxes from the default verb's to the extension's, the verb list, then the
+// labels; the window's children keep that order.
+TEST_F(MainWindowTest, TheDetailsControlsAreMadeInTheDesignsFocusOrder) {
+    const std::vector<int> designed{kDefaultVerbText,
+                                    kTypeText,
+                                    kDefaultIconText,
+                                    kContentTypeText,
+                                    kClassText,
+                                    kExtensionText,
+                                    control_id::kVerbList,
+                                    control_id::kDefaultVerbLabel,
+                                    control_id::kTypeLabel,
+                                    control_id::kExtensionLabel,
+                                    control_id::kDefaultIconLabel,
+                                    control_id::kClassLabel,
+                                    control_id::kContentTypeLabel};
+    std::vector<int> order;
+    for (HWND child = GetWindow(fixture.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (std::find(designed.begin(), designed.end(), id) != designed.end()) order.push_back(id);
+    }
+    EXPECT_EQ(order, designed);
+}
+
 TEST_F(MainWindowTest, FirstShownStateIsEmpty) {
     // The designed two, then what opens each type.
     EXPECT_EQ(WindowFixture::Headers(fixture.FileList()),
@@ -267,6 +356,13 @@ TEST(DesignNames, EveryListedControlExistsWithItsCaption) {
         if (*name.caption) {
             EXPECT_EQ(win32::WindowText(control), name.caption);
         }
+    }
+    for (const ui::DetailsBox& box : ui::kDetailsBoxes) {
+        SCOPED_TRACE(testing::Message() << box.boxId);
+        ASSERT_NE(fixture.Control(box.labelId), nullptr);
+        EXPECT_EQ(win32::WindowText(fixture.Control(box.labelId)), box.label);
+        ASSERT_NE(fixture.Control(box.boxId), nullptr);
+        EXPECT_EQ(ClassOf(fixture.Control(box.boxId)), L"Edit");
     }
     wchar_t command[32] = {};
     GetMenuStringW(GetMenu(fixture.hwnd()), control_id::kScanCommand, command, 32, MF_BYCOMMAND);
