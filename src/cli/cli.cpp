@@ -24,7 +24,7 @@ const char* const kExitCodesFooter =
     "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
     "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
     "  3  扩展名未注册（show、explain）\n"
-    "  4  文件无法读取，或导出文件无法写入\n"
+    "  4  文件无法读取，或输出文件无法写入\n"
     "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
     "  6  意外的内部错误";
 
@@ -37,6 +37,7 @@ struct Request {
     std::string diffBefore, diffAfter;
     std::string diffFormat = "text";
     std::string defaultsPath;
+    std::string defaultsOutputPath;
     bool listProtocols = false;
 };
 
@@ -48,6 +49,7 @@ struct Commands {
     CLI::App* diff;
     CLI::App* check;
     CLI::App* compareDefaults;
+    CLI::App* exportDefaults;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -73,6 +75,9 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.compareDefaults =
         app.add_subcommand("compare-defaults", "将默认关联 XML 文件与实际生效的关联比较，列出不一致之处");
     commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件")->required();
+    commands.exportDefaults = app.add_subcommand(
+        "export-defaults", "将实际生效的关联写成默认关联 XML 文件（每个扩展名和链接协议的 ProgID 和程序名称）");
+    commands.exportDefaults->add_option("-o,--output", request.defaultsOutputPath, "写入此文件，而不是标准输出");
     return commands;
 }
 
@@ -93,6 +98,7 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
         return DiffCommand(context, FromUtf8(request.diffBefore), FromUtf8(request.diffAfter),
                            FormatNamed(request.diffFormat));
     if (commands.check->parsed()) return CheckCommand(context);
+    if (commands.exportDefaults->parsed()) return ExportDefaultsCommand(context, FromUtf8(request.defaultsOutputPath));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -140,7 +146,8 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
         return kExitOk;
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
-            return Usage(err, L"请给出一个命令：list、show、explain、export、diff、check 或 compare-defaults");
+            return Usage(
+                err, L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults 或 export-defaults");
         return Usage(err, UsageFault(fault));
     }
     return Dispatch(commands, request, CommandContext{roots, out, err});

@@ -25,6 +25,9 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
 int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
 int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+// Writes the default-associations file of what is in effect, to the file or
+// (with an empty path) the standard output.
+int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath);
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes). A scheme is written with its
