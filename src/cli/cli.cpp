@@ -38,6 +38,8 @@ struct Request {
     std::string diffFormat = "text";
     std::string defaultsPath;
     std::string defaultsOutputPath;
+    std::string backupPath;
+    bool backupAll = false;
     bool listProtocols = false;
 };
 
@@ -50,6 +52,7 @@ struct Commands {
     CLI::App* check;
     CLI::App* compareDefaults;
     CLI::App* exportDefaults;
+    CLI::App* backup;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -78,6 +81,13 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.exportDefaults = app.add_subcommand(
         "export-defaults", "将实际生效的关联写成默认关联 XML 文件（每个扩展名和链接协议的 ProgID 和程序名称）");
     commands.exportDefaults->add_option("-o,--output", request.defaultsOutputPath, "写入此文件，而不是标准输出");
+    commands.backup = app.add_subcommand(
+        "backup", "将解析一个扩展名或链接协议时读取的每个键和值备份为 .reg 文件，可用 reg import 写回");
+    CLI::Option* backupSubject =
+        commands.backup->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:");
+    CLI::Option* backupAll = commands.backup->add_flag("--all", request.backupAll, "备份每个扩展名和链接协议");
+    backupSubject->excludes(backupAll);
+    commands.backup->add_option("-o,--output", request.backupPath, "写入此文件（UTF-16 的 .reg 文件），而不是标准输出");
     return commands;
 }
 
@@ -85,6 +95,11 @@ Format FormatNamed(const std::string& name) {
     if (name == "json") return Format::Json;
     if (name == "csv") return Format::Csv;
     return Format::Text;
+}
+
+int Usage(Output& err, const std::wstring& message) {
+    err.Write(std::wstring(L"brisvane-cli：") + message + L"\n运行 brisvane-cli --help 查看用法。\n");
+    return kExitUsage;
 }
 
 int Dispatch(const Commands& commands, const Request& request, const CommandContext& context) {
@@ -99,6 +114,10 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
                            FormatNamed(request.diffFormat));
     if (commands.check->parsed()) return CheckCommand(context);
     if (commands.exportDefaults->parsed()) return ExportDefaultsCommand(context, FromUtf8(request.defaultsOutputPath));
+    if (commands.backup->parsed() && request.extension.empty() && !request.backupAll)
+        return Usage(context.err, L"backup 需要一个扩展名或链接协议，或 --all");
+    if (commands.backup->parsed())
+        return BackupCommand(context, extension, request.backupAll, FromUtf8(request.backupPath));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -110,11 +129,6 @@ std::wstring UsageFault(const CLI::ParseError& fault) {
     if (dynamic_cast<const CLI::ValidationError*>(&fault) != nullptr) kind = L"参数的值无效";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&fault) != nullptr) kind = L"参数的个数不对";
     return kind + L"（" + FromUtf8(fault.what()) + L"）";
-}
-
-int Usage(Output& err, const std::wstring& message) {
-    err.Write(std::wstring(L"brisvane-cli：") + message + L"\n运行 brisvane-cli --help 查看用法。\n");
-    return kExitUsage;
 }
 
 bool IsCommandName(const CLI::App& app, const std::string& name) {
@@ -146,8 +160,9 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
         return kExitOk;
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
-            return Usage(
-                err, L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults 或 export-defaults");
+            return Usage(err,
+                         L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults、export-defaults "
+                         L"或 backup");
         return Usage(err, UsageFault(fault));
     }
     return Dispatch(commands, request, CommandContext{roots, out, err});

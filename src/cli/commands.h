@@ -25,6 +25,9 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
 int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
 int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+// Writes a .reg file of every key and value that resolving the extension or
+// scheme (or, with all, every one) reads, to the file or the standard output.
+int BackupCommand(const CommandContext& context, const std::wstring& name, bool all, const std::wstring& outputPath);
 // Writes the default-associations file of what is in effect, to the file or
 // (with an empty path) the standard output.
 int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath);
