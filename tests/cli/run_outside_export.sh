@@ -2,7 +2,8 @@
 # run_outside_export.sh PREFIX CLI_EXE CHECKER_EXE FIXTURE_REG
 # From outside: a new prefix of its own, the fixture's keys imported with
 # Wine's regedit, then `wine brisvane-cli.exe export --format json` exactly as
-# a user types it, and the checker reads what it wrote.
+# a user types it, and the checker reads what it wrote; export-defaults and
+# compare-defaults of the whole prefix; and a backup put back by reg import.
 set -euo pipefail
 prefix="$1" cli="$2" checker="$3" fixture="$4"
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -14,6 +15,44 @@ trap 'brisvane_end_own_prefix $? "$prefix"' EXIT
 wine regedit /S "$(winepath -w "$prefix/fixture.reg")" </dev/null >/dev/null 2>&1
 wine "$cli" export --format json </dev/null >"$prefix/export.json"
 wine "$checker" "$(winepath -w "$prefix/export.json")"
+
+# export-defaults of the whole prefix (Wine's own types, the fixture's and
+# the links), then compare-defaults of that file: every entry the same.
+wine "$cli" export-defaults -o "$(winepath -w "$prefix/defaults.xml")" </dev/null >/dev/null 2>&1
+compared="$(wine "$cli" compare-defaults "$(winepath -w "$prefix/defaults.xml")" </dev/null 2>&1)" || {
+  echo "FAILED: compare-defaults of export-defaults gave exit $?: $compared" >&2
+  exit 1
+}
+entries=$(grep -c '<Association ' "$prefix/defaults.xml")
+same=$(grep -c '^一致 ' <<<"$compared")
+if [ "$entries" -lt 3 ] || [ "$same" -ne "$entries" ]; then
+  echo "FAILED: $same of $entries deployment entries matched: $compared" >&2
+  exit 1
+fi
+echo "PASSED: compare-defaults found all $entries entries of export-defaults the same"
+
+# backup, the keys deleted, Wine's reg import of the backup: Wine's own reg
+# export of the keys is the same before and after.
+keys=('HKLM\Software\Classes\.brvout' 'HKLM\Software\Classes\Brv.Outside')
+for i in "${!keys[@]}"; do
+  wine reg export "${keys[$i]}" "$(winepath -w "$prefix/before-$i.reg")" /y </dev/null >/dev/null 2>&1
+done
+wine "$cli" backup .brvout -o "$(winepath -w "$prefix/backup.reg")" </dev/null >/dev/null 2>&1
+for key in "${keys[@]}"; do wine reg delete "$key" /f </dev/null >/dev/null 2>&1; done
+if wine reg query "${keys[0]}" </dev/null >/dev/null 2>&1; then
+  echo "FAILED: the fixture's keys were not deleted" >&2
+  exit 1
+fi
+wine reg import "$(winepath -w "$prefix/backup.reg")" </dev/null >/dev/null 2>&1
+for i in "${!keys[@]}"; do
+  wine reg export "${keys[$i]}" "$(winepath -w "$prefix/after-$i.reg")" /y </dev/null >/dev/null 2>&1
+  if ! cmp -s "$prefix/before-$i.reg" "$prefix/after-$i.reg"; then
+    echo "FAILED: ${keys[$i]} differs after reg import of the backup" >&2
+    diff <(iconv -f UTF-16 -t UTF-8 "$prefix/before-$i.reg") <(iconv -f UTF-16 -t UTF-8 "$prefix/after-$i.reg") >&2 || true
+    exit 1
+  fi
+done
+echo "PASSED: reg import of the backup put back every key and value"
 
 # A name outside ASCII typed on the command line reaches the program whole:
 # Wine converts arguments through the Unix locale, which must exist (the
