@@ -67,8 +67,10 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.explain->add_option("--format", request.explainFormat, "text 或 json")
         ->check(CLI::IsMember({"text", "json"}));
     commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON 或 CSV）");
-    commands.exportAll->add_option("--format", request.exportFormat, "json 或 csv（默认 json）")
-        ->check(CLI::IsMember({"json", "csv"}));
+    commands.exportAll
+        ->add_option("--format", request.exportFormat,
+                     "json、csv 或 jsonl（默认 json；jsonl 每行一个扩展名或链接协议，各带计算机、用户和时间）")
+        ->check(CLI::IsMember({"json", "csv", "jsonl"}));
     commands.exportAll->add_option("-o,--output", request.exportPath, "写入此文件，而不是标准输出");
     commands.diff = app.add_subcommand("diff", "比较两份导出：新增、移除的扩展名和逐字段的更改");
     commands.diff->add_option("A", request.diffBefore, "之前的导出（JSON）")->required();
@@ -94,6 +96,7 @@ Commands AddCommands(CLI::App& app, Request& request) {
 Format FormatNamed(const std::string& name) {
     if (name == "json") return Format::Json;
     if (name == "csv") return Format::Csv;
+    if (name == "jsonl") return Format::JsonLines;
     return Format::Text;
 }
 

@@ -15,7 +15,7 @@ struct CommandContext {
     Output& err;
 };
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, JsonLines };
 
 // With protocols, the link schemes instead of the extensions.
 int ListCommand(const CommandContext& context, bool protocols);

@@ -44,6 +44,25 @@ std::string ToJson(const ExportDocument& document) {
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::string ToJsonLines(const ExportDocument& document, const std::vector<ExportRecord>& schemes) {
+    const Json header = ObjectJson(document.header, kHeaderFields);
+    std::string lines;
+    const auto add = [&](const ExportRecord& record, const char* kind) {
+        Json line = header;
+        line["kind"] = kind;
+        Json members = RecordJson(record);
+        if (std::string_view(kind) == "scheme") {
+            line["scheme"] = members[kRecordFields[0].name];
+            members.erase(kRecordFields[0].name);
+        }
+        line.update(members);
+        lines += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    };
+    for (const ExportRecord& record : document.records) add(record, "extension");
+    for (const ExportRecord& record : schemes) add(record, "scheme");
+    return lines;
+}
+
 void LocateOffset(std::string_view utf8, std::size_t offset, int& line, int& column) {
     line = 1;
     column = 1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "resolve/program_names.h"
+#include "resolve/protocol.h"
 
 namespace exports {
 namespace {
@@ -76,6 +77,17 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportPr
         if (progress && !progress(document.records.size(), extensions.size())) break;
     }
     return document;
+}
+
+std::vector<ExportRecord> CollectSchemeRecords(const resolve::RegistryRoots& roots) {
+    std::vector<ExportRecord> records;
+    for (const std::wstring& scheme : resolve::ListProtocols(roots)) {
+        const resolve::Resolution resolution = resolve::ExplainProtocol(scheme, roots);
+        ExportRecord record = RecordFrom(resolution, resolution.friendlyTypeName);
+        record.extension = scheme;
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 }  // namespace exports

@@ -90,4 +90,9 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots);
 using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportProgress& progress);
 
+// Every link scheme under the roots, resolved, each as a record whose
+// extension member holds the scheme without its colon and whose type name
+// is the scheme key's own.
+std::vector<ExportRecord> CollectSchemeRecords(const resolve::RegistryRoots& roots);
+
 }  // namespace exports
