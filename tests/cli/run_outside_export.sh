@@ -54,6 +54,57 @@ for i in "${!keys[@]}"; do
 done
 echo "PASSED: reg import of the backup put back every key and value"
 
+# The README's recipes, by the command lines written there.
+expect_exit() {
+  local want="$1" got=0
+  shift
+  wine "$cli" "$@" </dev/null >/dev/null 2>&1 || got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAILED: brisvane-cli $* gave exit $got, not $want" >&2
+    exit 1
+  fi
+}
+# compare-defaults' exit codes, as the detection script maps them.
+sed 's/ProgId="Brv.Outside"/ProgId="Brv.Elsewhere"/' "$prefix/defaults.xml" >"$prefix/drifted.xml"
+printf '<DefaultAssociations>\n</DefaultAssociations>\n' >"$prefix/not-deployment.xml"
+expect_exit 0 compare-defaults "$(winepath -w "$prefix/defaults.xml")"
+expect_exit 1 compare-defaults "$(winepath -w "$prefix/drifted.xml")"
+expect_exit 4 compare-defaults "$(winepath -w "$prefix/no-such-file.xml")"
+expect_exit 5 compare-defaults "$(winepath -w "$prefix/not-deployment.xml")"
+echo "PASSED: compare-defaults exits 0, 1, 4 and 5 as the detection script maps them"
+
+# The scheduled task's command line: JSON Lines to a share, named by cmd's
+# %COMPUTERNAME% and %USERNAME%.
+mkdir -p "$prefix/share"
+wine cmd /c "$(winepath -w "$cli") export --format jsonl -o $(winepath -w "$prefix/share")\\%COMPUTERNAME%-%USERNAME%.jsonl" \
+  </dev/null >/dev/null 2>&1
+written=("$prefix"/share/*.jsonl)
+if [ ! -f "${written[0]}" ] || [[ "${written[0]}" == *%* ]]; then
+  echo "FAILED: the scheduled task's command line wrote ${written[*]}" >&2
+  exit 1
+fi
+lines=$(wc -l <"${written[0]}")
+objects=$(grep -c '^{"computer":"[^"]*","user":"[^"]*","createdUtc":"[^"]*","kind":"\(extension\|scheme\)",.*}$' "${written[0]}")
+if [ "$lines" -lt 3 ] || [ "$objects" -ne "$lines" ] || ! grep -q '"extension":".brvout"' "${written[0]}"; then
+  echo "FAILED: $objects of $lines lines of ${written[0]} are objects with their machine" >&2
+  exit 1
+fi
+echo "PASSED: the scheduled task's command line wrote $lines JSON lines to $(basename "${written[0]}")"
+
+# diff of two exports: the same machine before and after a change.
+wine "$cli" export -o "$(winepath -w "$prefix/machine-a.json")" </dev/null >/dev/null 2>&1
+wine reg add 'HKLM\Software\Classes\Brv.Outside\shell\open\command' /ve /d 'C:\windows\system32\write.exe "%1"' /f \
+  </dev/null >/dev/null 2>&1
+wine "$cli" export -o "$(winepath -w "$prefix/machine-b.json")" </dev/null >/dev/null 2>&1
+expect_exit 0 diff "$(winepath -w "$prefix/machine-a.json")" "$(winepath -w "$prefix/machine-a.json")"
+expect_exit 1 diff "$(winepath -w "$prefix/machine-a.json")" "$(winepath -w "$prefix/machine-b.json")"
+changed="$(wine "$cli" diff "$(winepath -w "$prefix/machine-a.json")" "$(winepath -w "$prefix/machine-b.json")" </dev/null 2>&1)" || true
+if [[ "$changed" != *".brvout"*"write.exe"* ]]; then
+  echo "FAILED: diff of the two exports did not name the change: $changed" >&2
+  exit 1
+fi
+echo "PASSED: diff of two exports exits 0 and 1 and names what changed"
+
 # A name outside ASCII typed on the command line reaches the program whole:
 # Wine converts arguments through the Unix locale, which must exist (the
 # scripts generate zh_CN.UTF-8). Only a UTF-8 locale can carry such a name.
