@@ -2,22 +2,11 @@
 // that `reg import` reads back. Nothing is written to the registry.
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "export/export_records.h"
 #include "export/files.h"
-#include "export/reg_file.h"
+#include "export/type_backup.h"
 #include "resolve/protocol.h"
 
 namespace cli {
-namespace {
-
-std::vector<std::wstring> Heading(const std::wstring& what) {
-    const exports::ExportHeader header = exports::ThisMachineHeader();
-    return {L"brisvane-cli backup " + what + L"：解析时读取的每个键和值，按原样备份",
-            L"计算机 " + header.computer + L"，用户 " + header.user + L"，创建于 " + header.createdUtc,
-            L"用 reg import 导入此文件即可写回这些键和值；导入不会删除备份之后新增的键或值。"};
-}
-
-}  // namespace
 
 int BackupCommand(const CommandContext& context, const std::wstring& name, bool all, const std::wstring& outputPath) {
     std::vector<resolve::Resolution> resolutions;
@@ -33,8 +22,7 @@ int BackupCommand(const CommandContext& context, const std::wstring& name, bool 
         resolutions.push_back(resolve::ExplainNamed(what, context.roots));
     }
     exports::RegFileGaps gaps;
-    const std::wstring text =
-        exports::RegFileOf(exports::KeysToBackUp(resolutions, context.roots), Heading(what), gaps);
+    const std::wstring text = exports::BackupText(resolutions, context.roots, what, gaps);
     for (const std::wstring& gap : gaps.unwritable) context.err.Write(L"brisvane-cli：未能备份" + gap + L"\n");
     if (outputPath.empty()) {
         context.out.Write(text);
