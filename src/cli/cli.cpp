@@ -40,6 +40,9 @@ struct Request {
     std::string defaultsOutputPath;
     std::string backupPath;
     bool backupAll = false;
+    std::string fixPath;
+    bool fixAll = false;
+    bool fixMachine = false;
     bool listProtocols = false;
 };
 
@@ -53,6 +56,7 @@ struct Commands {
     CLI::App* compareDefaults;
     CLI::App* exportDefaults;
     CLI::App* backup;
+    CLI::App* fix;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -90,6 +94,13 @@ Commands AddCommands(CLI::App& app, Request& request) {
     CLI::Option* backupAll = commands.backup->add_flag("--all", request.backupAll, "备份每个扩展名和链接协议");
     backupSubject->excludes(backupAll);
     commands.backup->add_option("-o,--output", request.backupPath, "写入此文件（UTF-16 的 .reg 文件），而不是标准输出");
+    commands.fix = app.add_subcommand(
+        "fix", "为可以安全修复的问题写出修复文件（.reg）和同名的 .undo.reg 撤销文件，用 reg import 导入");
+    CLI::Option* fixSubject = commands.fix->add_option("extension", request.extension, "扩展名，如 .txt");
+    CLI::Option* fixAll = commands.fix->add_flag("--all", request.fixAll, "每个扩展名");
+    fixSubject->excludes(fixAll);
+    commands.fix->add_flag("--machine", request.fixMachine, "也修复 HKEY_LOCAL_MACHINE 下的问题（导入需要管理员权限）");
+    commands.fix->add_option("-o,--output", request.fixPath, "修复文件；撤销文件写在它旁边")->required();
     return commands;
 }
 
@@ -119,6 +130,10 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
     if (commands.exportDefaults->parsed()) return ExportDefaultsCommand(context, FromUtf8(request.defaultsOutputPath));
     if (commands.backup->parsed() && request.extension.empty() && !request.backupAll)
         return Usage(context.err, L"backup 需要一个扩展名或链接协议，或 --all");
+    if (commands.fix->parsed() && request.extension.empty() && !request.fixAll)
+        return Usage(context.err, L"fix 需要一个扩展名，或 --all");
+    if (commands.fix->parsed())
+        return FixCommand(context, extension, request.fixAll, request.fixMachine, FromUtf8(request.fixPath));
     if (commands.backup->parsed())
         return BackupCommand(context, extension, request.backupAll, FromUtf8(request.backupPath));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));

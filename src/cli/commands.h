@@ -28,6 +28,10 @@ int CompareDefaultsCommand(const CommandContext& context, const std::wstring& pa
 // Writes a .reg file of every key and value that resolving the extension or
 // scheme (or, with all, every one) reads, to the file or the standard output.
 int BackupCommand(const CommandContext& context, const std::wstring& name, bool all, const std::wstring& outputPath);
+// Writes the fix file of the extension's (or, with all, every extension's)
+// problems that have a safe remedy, and its undo file beside it.
+int FixCommand(const CommandContext& context, const std::wstring& name, bool all, bool machine,
+               const std::wstring& fixPath);
 // Writes the default-associations file of what is in effect, to the file or
 // (with an empty path) the standard output.
 int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath);

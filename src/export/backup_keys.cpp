@@ -47,12 +47,7 @@ public:
 
     // A key the engine showed by its full path.
     void AddFullPath(const std::wstring& fullPath) {
-        for (const resolve::RegistryRoot* root : {&roots_.currentUser, &roots_.localMachine}) {
-            const std::wstring prefix = root->name + L"\\";
-            if (root->key == nullptr || !StartsWith(fullPath, prefix)) continue;
-            AddBelow(*root, fullPath.substr(prefix.size()));
-            return;
-        }
+        if (const std::optional<BackupKey> key = KeyOfFullPath(fullPath, roots_)) AddBelow(*key->root, key->path);
     }
     // A key of the class view, in both hives.
     void AddClass(const std::wstring& classPath) {
@@ -94,6 +89,15 @@ std::vector<BackupKey> Collector::Keys() const {
 }
 
 }  // namespace
+
+std::optional<BackupKey> KeyOfFullPath(const std::wstring& fullPath, const resolve::RegistryRoots& roots) {
+    for (const resolve::RegistryRoot* root : {&roots.currentUser, &roots.localMachine}) {
+        const std::wstring prefix = root->name + L"\\";
+        if (root->key != nullptr && StartsWith(fullPath, prefix))
+            return BackupKey{root, fullPath.substr(prefix.size()), fullPath};
+    }
+    return std::nullopt;
+}
 
 std::vector<BackupKey> KeysToBackUp(const std::vector<resolve::Resolution>& resolutions,
                                     const resolve::RegistryRoots& roots) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "resolve/registry_key.h"
 
@@ -37,6 +38,56 @@ bool IsPlainString(const std::vector<BYTE>& bytes, std::wstring& text) {
     return text.find_first_of(std::wstring(L"\r\n\0", 3)) == std::wstring::npos;
 }
 
+// The bytes as regedit writes them: two digits each, a comma between them,
+// a line ended by a backslash where it grows too long.
+std::wstring Hex(std::wstring line, const std::vector<BYTE>& bytes) {
+    static constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (line.size() + 3 > kHexLineWidth) {
+            text += line + L"\\\r\n";
+            line = L"  ";
+        }
+        line += kDigits[bytes[at] >> 4];
+        line += kDigits[bytes[at] & 0xF];
+        if (at + 1 < bytes.size()) line += L',';
+    }
+    return text + line + L"\r\n";
+}
+
+}  // namespace
+
+std::wstring ValueEntry(const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes) {
+    const std::wstring named = (name.empty() ? std::wstring(L"@") : Quoted(name)) + L"=";
+    std::wstring text;
+    if (type == REG_SZ && IsPlainString(bytes, text)) return named + Quoted(text) + L"\r\n";
+    if (type == REG_DWORD && bytes.size() == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, bytes.data(), sizeof number);
+        wchar_t digits[16]{};
+        std::swprintf(digits, 16, L"%08lx", static_cast<unsigned long>(number));
+        return named + L"dword:" + digits + L"\r\n";
+    }
+    wchar_t kind[24]{};
+    if (type == REG_BINARY)
+        std::swprintf(kind, 24, L"hex:");
+    else
+        std::swprintf(kind, 24, L"hex(%lx):", static_cast<unsigned long>(type));
+    return Hex(named + kind, bytes);
+}
+
+std::optional<std::wstring> ReadValueEntry(HKEY key, const std::wstring& name) {
+    if (!FitsAName(name)) return std::nullopt;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    std::vector<BYTE> bytes(size);
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return std::nullopt;
+    bytes.resize(size);
+    return ValueEntry(name, type, bytes);
+}
+
+namespace {
+
 class RegFileWriter {
 public:
     explicit RegFileWriter(RegFileGaps& gaps) : gaps_(gaps) {}
@@ -51,8 +102,6 @@ public:
 
 private:
     void Values(HKEY key, const std::wstring& fullPath);
-    void Value(const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes);
-    void Hex(std::wstring line, const std::vector<BYTE>& bytes);
 
     RegFileGaps& gaps_;
     std::wstring text_;
@@ -111,48 +160,9 @@ void RegFileWriter::Values(HKEY key, const std::wstring& fullPath) {
         } else if (!FitsAName(valueName)) {
             gaps_.unwritable.push_back(L"键 " + fullPath + L" 的一个值：名称中有换行符或空字符");
         } else {
-            Value(valueName, type, std::vector<BYTE>(data.begin(), data.begin() + size));
+            text_ += ValueEntry(valueName, type, std::vector<BYTE>(data.begin(), data.begin() + size));
         }
     }
-}
-
-void RegFileWriter::Value(const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes) {
-    const std::wstring named = (name.empty() ? std::wstring(L"@") : Quoted(name)) + L"=";
-    std::wstring text;
-    if (type == REG_SZ && IsPlainString(bytes, text)) {
-        text_ += named + Quoted(text) + L"\r\n";
-        return;
-    }
-    if (type == REG_DWORD && bytes.size() == sizeof(DWORD)) {
-        DWORD number = 0;
-        std::memcpy(&number, bytes.data(), sizeof number);
-        wchar_t digits[16]{};
-        std::swprintf(digits, 16, L"%08lx", static_cast<unsigned long>(number));
-        text_ += named + L"dword:" + digits + L"\r\n";
-        return;
-    }
-    wchar_t kind[24]{};
-    if (type == REG_BINARY)
-        std::swprintf(kind, 24, L"hex:");
-    else
-        std::swprintf(kind, 24, L"hex(%lx):", static_cast<unsigned long>(type));
-    Hex(named + kind, bytes);
-}
-
-// The bytes as regedit writes them: two digits each, a comma between them,
-// a line ended by a backslash where it grows too long.
-void RegFileWriter::Hex(std::wstring line, const std::vector<BYTE>& bytes) {
-    static constexpr wchar_t kDigits[] = L"0123456789abcdef";
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (line.size() + 3 > kHexLineWidth) {
-            text_ += line + L"\\\r\n";
-            line = L"  ";
-        }
-        line += kDigits[bytes[at] >> 4];
-        line += kDigits[bytes[at] & 0xF];
-        if (at + 1 < bytes.size()) line += L',';
-    }
-    text_ += line + L"\r\n";
 }
 
 }  // namespace
@@ -173,7 +183,7 @@ std::wstring RegFileOf(const std::vector<BackupKey>& keys, const std::vector<std
         writer.Comment(L"备份时以下键不存在，导入此文件不会在那里创建或删除任何内容：");
         for (const std::wstring& absent : gaps.absent) writer.Comment(L"  " + absent);
     }
-    return L"Windows Registry Editor Version 5.00\r\n\r\n" + writer.text();
+    return kRegFileHeader + writer.text();
 }
 
 std::string AsUtf16File(const std::wstring& text) {

@@ -1,7 +1,8 @@
 // backup writes every key and value a type's resolution reads as a .reg
 // file; Wine's own `reg import` of it puts back, value by value, what was
 // there after the keys are gone: every value type, odd sizes, and names
-// outside the code page.
+// outside the code page. fix writes the remedy and its undo: importing the
+// fix mends what check reported, importing the undo puts back what was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +228,78 @@ TEST_F(BackupTest, AllTypesTheStandardOutputAndWhatCannotBeBackedUp) {
     EXPECT_EQ(gap.exitCode, cli::kExitOk);
     EXPECT_NE(gap.err.find(L"名称中有换行符或空字符"), std::wstring::npos) << exports::ToUtf8(gap.err);
     EXPECT_NE(gap.out.find(L"\"dword\"=dword:deadbeef"), std::wstring::npos);
+}
+
+class FixTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fixture_.AddMachineType(L".brvfix", L"Brv.Fix", L"修复", L"open", L"C:\\windows\\system32\\notepad.exe %1");
+        fixture_.AddMachineType(L".brvfix2", L"Brv.Fix2", L"修复二", L"open", L"C:\\windows\\system32\\notepad.exe %1");
+        const std::wstring progIds = kFileExts + L".brvfix\\OpenWithProgids";
+        fixture_.SetUserRaw(progIds, L"Brv.Gone" + kOutside, REG_NONE, "", 0);
+        fixture_.SetUserRaw(progIds, L"Brv.Fix2", REG_NONE, "", 0);
+        fixture_.SetUserRaw(progIds, L"Brv.\"Gone\"\\2", REG_BINARY, "\x01\x02", 2);
+        fixture_.SetMachineClass(L".brvfix\\OpenWithProgids", L"Brv.MachineGone", L"");
+    }
+    std::vector<std::string> Everything() const {
+        std::vector<std::string> contents = Contents(HKEY_CURRENT_USER, fixture_.UserPath());
+        const std::vector<std::string> machine = Contents(HKEY_CURRENT_USER, fixture_.MachinePath());
+        contents.insert(contents.end(), machine.begin(), machine.end());
+        return contents;
+    }
+    std::wstring Check() const { return RunCommand({L"check"}, fixture_.roots()).out; }
+
+    CliRoots fixture_{CliRoots::Names::WhereTheyAre};
+    TempFile fix_{L"fix.reg"}, undo_{L"fix.undo.reg"};
+};
+
+TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
+    const std::vector<std::string> before = Everything();
+    const std::wstring found = Check();
+    for (const std::wstring& gone :
+         {L"Brv.Gone" + kOutside, std::wstring(L"Brv.\"Gone\"\\2"), std::wstring(L"Brv.MachineGone")})
+        ASSERT_NE(found.find(gone), std::wstring::npos) << exports::ToUtf8(found);
+
+    // Without --machine, only the current user's entries.
+    const CliRun run = RunCommand({L"fix", L".brvfix", L"-o", fix_.path()}, fixture_.roots());
+    ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"需要 --machine"), std::wstring::npos) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"已写入 2 处修复"), std::wstring::npos) << exports::ToUtf8(run.err);
+    const std::wstring fix = FileText(fix_.Read().substr(2));
+    EXPECT_EQ(fix.rfind(L"Windows Registry Editor Version 5.00\r\n", 0), 0u);
+    EXPECT_NE(fix.find(L"\"Brv.\\\"Gone\\\"\\\\2\"=-\r\n"), std::wstring::npos) << exports::ToUtf8(fix);
+    EXPECT_NE(fix.find(L"; “打开方式”列出的 ProgID “Brv.Gone" + kOutside + L"” 没有注册"), std::wstring::npos);
+    EXPECT_EQ(fix.find(L"Brv.Fix2\"=-"), std::wstring::npos) << "a registered ProgID is left alone";
+    EXPECT_EQ(fix.find(L"[HKEY_CURRENT_USER\\" + fixture_.MachinePath()), std::wstring::npos);
+    EXPECT_EQ(fix.find(L"UserChoice]"), std::wstring::npos);
+
+    ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
+    const std::wstring mended = Check();
+    EXPECT_EQ(mended.find(L"Brv.Gone" + kOutside), std::wstring::npos) << exports::ToUtf8(mended);
+    EXPECT_EQ(mended.find(L"Brv.\"Gone\"\\2"), std::wstring::npos) << exports::ToUtf8(mended);
+    EXPECT_NE(mended.find(L"Brv.MachineGone"), std::wstring::npos) << exports::ToUtf8(mended);
+    EXPECT_NE(Everything(), before);
+
+    ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
+    EXPECT_EQ(Everything(), before) << "the undo file put back what the fix changed";
+
+    // With --machine, the local machine's entry too; its undo puts it back.
+    const CliRun machine = RunCommand({L"fix", L"--all", L"--machine", L"-o", fix_.path()}, fixture_.roots());
+    ASSERT_EQ(machine.exitCode, cli::kExitOk) << exports::ToUtf8(machine.err);
+    EXPECT_NE(machine.err.find(L"已写入 3 处修复"), std::wstring::npos) << exports::ToUtf8(machine.err);
+    ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
+    EXPECT_EQ(Check().find(L"Brv.MachineGone"), std::wstring::npos);
+    ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(FixTest, NothingToMendWritesNothing) {
+    const CliRun run = RunCommand({L"fix", L".brvfix2", L"-o", fix_.path()}, fixture_.roots());
+    EXPECT_EQ(run.exitCode, cli::kExitOk);
+    EXPECT_NE(run.err.find(L"没有可以安全修复的问题"), std::wstring::npos) << exports::ToUtf8(run.err);
+    EXPECT_EQ(GetFileAttributesW(fix_.path().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(undo_.path().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RunCommand({L"fix", L".brvfix"}, fixture_.roots()).exitCode, cli::kExitUsage);
 }
 
 }  // namespace
