@@ -23,7 +23,7 @@ const char* const kExitCodesFooter =
     "  0  成功，没有问题或不同\n"
     "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
     "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
-    "  3  扩展名未注册（show、explain）\n"
+    "  3  扩展名或链接协议未注册（show、explain、backup、fix）\n"
     "  4  文件无法读取，或输出文件无法写入\n"
     "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
     "  6  意外的内部错误";
@@ -70,7 +70,7 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.explain->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:")->required();
     commands.explain->add_option("--format", request.explainFormat, "text 或 json")
         ->check(CLI::IsMember({"text", "json"}));
-    commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON 或 CSV）");
+    commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON、CSV 或 JSON Lines）");
     commands.exportAll
         ->add_option("--format", request.exportFormat,
                      "json、csv 或 jsonl（默认 json；jsonl 每行一个扩展名或链接协议，各带计算机、用户和时间）")
