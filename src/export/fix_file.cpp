@@ -1,5 +1,6 @@
 #include "export/fix_file.h"
 
+#include <algorithm>
 #include <set>
 
 #include "export/backup_keys.h"
@@ -14,25 +15,62 @@ namespace {
 struct Remedy {
     BackupKey key;
     std::wstring valueName;
-    std::wstring why;  // in Chinese, for the files' comments
+    std::wstring why;          // in Chinese, for the files' comments
+    bool listedInMru = false;  // an OpenWithList entry: its letter leaves MRUList too
 };
 
-// The OpenWithProgids entries whose ProgID is not registered, each once.
-std::vector<Remedy> RemediesFor(const resolve::Resolution& resolution, const resolve::RegistryRoots& roots) {
+const std::wstring kMruList = L"MRUList";
+
+// Whether a key path is that of Applications\<exe>\shell\… in either hive.
+bool StartsWithApplication(const std::wstring& keyPath, const std::wstring& exe) {
+    const std::wstring marker = L"\\Software\\Classes\\Applications\\" + exe + L"\\shell\\";
+    std::wstring folded = keyPath, foldedMarker = marker;
+    CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    CharUpperBuffW(foldedMarker.data(), static_cast<DWORD>(foldedMarker.size()));
+    return folded.find(foldedMarker) != std::wstring::npos;
+}
+
+// The OpenWithProgids entries whose ProgID is not registered.
+void AddMissingProgIds(const resolve::Resolution& resolution, const resolve::RegistryRoots& roots,
+                       std::vector<Remedy>& remedies) {
     std::set<std::wstring, win32::LessIgnoringCase> missing;
     for (const resolve::Problem& problem : resolution.problems)
         if (problem.kind == resolve::ProblemKind::OpenWithProgIdMissing) missing.insert(problem.subject);
-    std::vector<Remedy> remedies;
-    std::set<std::wstring, win32::LessIgnoringCase> seen;
     for (const resolve::Step& step : resolution.steps) {
         if (step.layer != resolve::Layer::OpenWithProgids || step.applies || !missing.contains(step.valueName))
             continue;
-        const std::optional<BackupKey> key = KeyOfFullPath(step.key, roots);
-        if (!key || !seen.insert(step.key + L"\n" + step.valueName).second) continue;
-        remedies.push_back({*key, step.valueName,
-                            L"“打开方式”列出的 ProgID “" + step.valueName +
-                                L"” 没有注册：删除这一项，“打开方式”不再列出不存在的程序。"});
+        if (const std::optional<BackupKey> key = KeyOfFullPath(step.key, roots))
+            remedies.push_back({*key, step.valueName,
+                                L"“打开方式”列出的 ProgID “" + step.valueName +
+                                    L"” 没有注册：删除这一项，“打开方式”不再列出不存在的程序。"});
     }
+}
+
+// The OpenWithList entries whose program, as Applications\<exe> registers
+// it, is gone: the engine's check of that entry's program did not apply.
+void AddGonePrograms(const resolve::Resolution& resolution, const resolve::RegistryRoots& roots,
+                     std::vector<Remedy>& remedies) {
+    for (std::size_t at = 0; at + 1 < resolution.steps.size(); ++at) {
+        const resolve::Step& entry = resolution.steps[at];
+        const resolve::Step& check = resolution.steps[at + 1];
+        if (entry.layer != resolve::Layer::OpenWithList || !entry.applies ||
+            check.layer != resolve::Layer::Applications || check.applies)
+            continue;
+        const std::optional<BackupKey> key = KeyOfFullPath(entry.key, roots);
+        if (!key) continue;
+        const resolve::RegistryKey list = resolve::RegistryKey::Open(key->root->key, key->path);
+        const std::wstring exe = resolve::ReadValue(list.get(), entry.valueName).Text();
+        if (exe.empty() || !StartsWithApplication(check.key, exe)) continue;
+        remedies.push_back({*key, entry.valueName,
+                            L"“打开方式”列表中的程序 “" + exe + L"” 已不存在：删除这一项及它在 MRUList 中的字母。",
+                            true});
+    }
+}
+
+std::vector<Remedy> RemediesFor(const resolve::Resolution& resolution, const resolve::RegistryRoots& roots) {
+    std::vector<Remedy> remedies;
+    AddMissingProgIds(resolution, roots, remedies);
+    AddGonePrograms(resolution, roots, remedies);
     return remedies;
 }
 
@@ -51,6 +89,48 @@ std::wstring Heading(const std::wstring& title, const std::wstring& what) {
            L"，用户 " + header.user + L"，创建于 " + header.createdUtc + L"\r\n";
 }
 
+// One key's remedies: its values removed, and MRUList without their letters;
+// the undo puts back each value and MRUList as they are now.
+void AddKeyRemedies(const BackupKey& place, const std::vector<Remedy>& remedies, const resolve::RegistryRoots& roots,
+                    bool machine, FixFiles& files) {
+    if (place.root == &roots.localMachine && !machine) {
+        for (const Remedy& remedy : remedies)
+            files.left.push_back(place.fullPath + L" 的 " + remedy.valueName +
+                                 L"：位于 HKEY_LOCAL_MACHINE，需要 --machine");
+        return;
+    }
+    const resolve::RegistryKey key = resolve::RegistryKey::Open(place.root->key, place.path);
+    std::wstring fix, undo, mru = resolve::ReadValue(key.get(), kMruList).Text();
+    const std::optional<std::wstring> mruEntry = key ? ReadValueEntry(key.get(), kMruList) : std::nullopt;
+    bool mruChanged = false;
+    std::vector<std::wstring> removed;
+    for (const Remedy& remedy : remedies) {
+        const std::optional<std::wstring> entry = key ? ReadValueEntry(key.get(), remedy.valueName) : std::nullopt;
+        if (!entry) {
+            files.left.push_back(place.fullPath + L" 的 " + remedy.valueName + L"：无法读取这个值");
+            continue;
+        }
+        fix += L"; " + remedy.why + L"\r\n";
+        undo += *entry;
+        removed.push_back(remedy.valueName);
+        if (remedy.listedInMru && remedy.valueName.size() == 1 && mru.find(remedy.valueName) != std::wstring::npos) {
+            std::erase(mru, remedy.valueName.front());
+            mruChanged = true;
+        }
+    }
+    if (removed.empty()) return;
+    const std::wstring section = L"[" + place.fullPath + L"]\r\n";
+    files.fix += fix + section;
+    for (const std::wstring& name : removed) files.fix += Quoted(name) + L"=-\r\n";
+    if (mruChanged && mruEntry) {
+        files.fix += Quoted(kMruList) + L"=" + Quoted(mru) + L"\r\n";
+        undo += *mruEntry;
+    }
+    files.fix += L"\r\n";
+    files.undo += section + undo + L"\r\n";
+    files.changes += removed.size();
+}
+
 }  // namespace
 
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
@@ -60,26 +140,20 @@ FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const 
                 L"; 用 reg import 导入此文件即应用修复；同名的 .undo.reg 文件写回修复更改的一切。\r\n"
                 L"; 不修改任何用户选择（UserChoice）：Windows 会重置不是它自己写入的选择。\r\n\r\n";
     files.undo = Heading(L"Brisvane 撤销修复", what) + L"; 用 reg import 导入此文件即写回修复之前的值。\r\n\r\n";
+    // The remedies by key, each value once, in the order they were found.
+    std::vector<std::pair<BackupKey, std::vector<Remedy>>> byKey;
+    std::set<std::wstring, win32::LessIgnoringCase> seen;
     for (const resolve::Resolution& resolution : resolutions) {
-        for (const Remedy& remedy : RemediesFor(resolution, roots)) {
-            const std::wstring place = remedy.key.fullPath + L" 的 " + remedy.valueName;
-            if (remedy.key.root == &roots.localMachine && !machine) {
-                files.left.push_back(place + L"：位于 HKEY_LOCAL_MACHINE，需要 --machine");
-                continue;
-            }
-            const resolve::RegistryKey key = resolve::RegistryKey::Open(remedy.key.root->key, remedy.key.path);
-            const std::optional<std::wstring> entry =
-                key ? ReadValueEntry(key.get(), remedy.valueName) : std::optional<std::wstring>();
-            if (!entry) {
-                files.left.push_back(place + L"：无法读取这个值");
-                continue;
-            }
-            const std::wstring section = L"[" + remedy.key.fullPath + L"]\r\n";
-            files.fix += L"; " + remedy.why + L"\r\n" + section + Quoted(remedy.valueName) + L"=-\r\n\r\n";
-            files.undo += section + *entry + L"\r\n";
-            ++files.changes;
+        for (Remedy& remedy : RemediesFor(resolution, roots)) {
+            if (!seen.insert(remedy.key.fullPath + L"\n" + remedy.valueName).second) continue;
+            auto group = std::find_if(byKey.begin(), byKey.end(), [&](const auto& g) {
+                return win32::SameIgnoringCase(g.first.fullPath, remedy.key.fullPath);
+            });
+            if (group == byKey.end()) group = byKey.insert(byKey.end(), {remedy.key, {}});
+            group->second.push_back(std::move(remedy));
         }
     }
+    for (const auto& [place, remedies] : byKey) AddKeyRemedies(place, remedies, roots, machine, files);
     for (const std::wstring& left : files.left) files.fix += L"; 未修复：" + left + L"\r\n";
     return files;
 }

@@ -21,8 +21,9 @@ struct FixFiles {
 };
 
 // Remedies for the resolutions' problems: an OpenWithProgids entry naming a
-// ProgID that is not registered is removed. Under HKEY_LOCAL_MACHINE only
-// when machine is set.
+// ProgID that is not registered is removed, and so is an OpenWithList entry
+// whose program (as Applications\<exe> registers it) is gone, with its
+// letter in MRUList. Under HKEY_LOCAL_MACHINE only when machine is set.
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
                      bool machine, const std::wstring& what);
 

@@ -240,6 +240,15 @@ protected:
         fixture_.SetUserRaw(progIds, L"Brv.Fix2", REG_NONE, "", 0);
         fixture_.SetUserRaw(progIds, L"Brv.\"Gone\"\\2", REG_BINARY, "\x01\x02", 2);
         fixture_.SetMachineClass(L".brvfix\\OpenWithProgids", L"Brv.MachineGone", L"");
+        // "Open with" programs: one gone, one there, in MRU order.
+        const std::wstring list = kFileExts + L".brvfix\\OpenWithList";
+        fixture_.SetUserRaw(list, L"a", REG_SZ, L"brvgone.exe", 24);
+        fixture_.SetUserRaw(list, L"b", REG_SZ, L"notepad.exe", 24);
+        fixture_.SetUserRaw(list, L"MRUList", REG_SZ, L"ba", 6);
+        fixture_.SetMachineClass(L"Applications\\brvgone.exe\\shell\\open\\command", L"",
+                                 L"\"C:\\Nowhere\\brvgone.exe\" %1");
+        fixture_.SetMachineClass(L"Applications\\notepad.exe\\shell\\open\\command", L"",
+                                 L"C:\\windows\\system32\\notepad.exe %1");
     }
     std::vector<std::string> Everything() const {
         std::vector<std::string> contents = Contents(HKEY_CURRENT_USER, fixture_.UserPath());
@@ -256,6 +265,7 @@ protected:
 TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     const std::vector<std::string> before = Everything();
     const std::wstring found = Check();
+    ASSERT_NE(found.find(L"C:\\Nowhere\\brvgone.exe"), std::wstring::npos) << exports::ToUtf8(found);
     for (const std::wstring& gone :
          {L"Brv.Gone" + kOutside, std::wstring(L"Brv.\"Gone\"\\2"), std::wstring(L"Brv.MachineGone")})
         ASSERT_NE(found.find(gone), std::wstring::npos) << exports::ToUtf8(found);
@@ -264,7 +274,7 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     const CliRun run = RunCommand({L"fix", L".brvfix", L"-o", fix_.path()}, fixture_.roots());
     ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
     EXPECT_NE(run.err.find(L"需要 --machine"), std::wstring::npos) << exports::ToUtf8(run.err);
-    EXPECT_NE(run.err.find(L"已写入 2 处修复"), std::wstring::npos) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"已写入 3 处修复"), std::wstring::npos) << exports::ToUtf8(run.err);
     const std::wstring fix = FileText(fix_.Read().substr(2));
     EXPECT_EQ(fix.rfind(L"Windows Registry Editor Version 5.00\r\n", 0), 0u);
     EXPECT_NE(fix.find(L"\"Brv.\\\"Gone\\\"\\\\2\"=-\r\n"), std::wstring::npos) << exports::ToUtf8(fix);
@@ -272,11 +282,14 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     EXPECT_EQ(fix.find(L"Brv.Fix2\"=-"), std::wstring::npos) << "a registered ProgID is left alone";
     EXPECT_EQ(fix.find(L"[HKEY_CURRENT_USER\\" + fixture_.MachinePath()), std::wstring::npos);
     EXPECT_EQ(fix.find(L"UserChoice]"), std::wstring::npos);
+    EXPECT_NE(fix.find(L"OpenWithList]\r\n\"a\"=-\r\n\"MRUList\"=\"b\"\r\n"), std::wstring::npos)
+        << exports::ToUtf8(fix);
 
     ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
     const std::wstring mended = Check();
     EXPECT_EQ(mended.find(L"Brv.Gone" + kOutside), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_EQ(mended.find(L"Brv.\"Gone\"\\2"), std::wstring::npos) << exports::ToUtf8(mended);
+    EXPECT_EQ(mended.find(L"brvgone.exe"), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_NE(mended.find(L"Brv.MachineGone"), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_NE(Everything(), before);
 
@@ -286,7 +299,7 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     // With --machine, the local machine's entry too; its undo puts it back.
     const CliRun machine = RunCommand({L"fix", L"--all", L"--machine", L"-o", fix_.path()}, fixture_.roots());
     ASSERT_EQ(machine.exitCode, cli::kExitOk) << exports::ToUtf8(machine.err);
-    EXPECT_NE(machine.err.find(L"已写入 3 处修复"), std::wstring::npos) << exports::ToUtf8(machine.err);
+    EXPECT_NE(machine.err.find(L"已写入 4 处修复"), std::wstring::npos) << exports::ToUtf8(machine.err);
     ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
     EXPECT_EQ(Check().find(L"Brv.MachineGone"), std::wstring::npos);
     ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
