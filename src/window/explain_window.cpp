@@ -27,7 +27,8 @@ enum ChildId : int {
     kPlatformLabel,
     kPlatformBox,
     kBackupResult,
-    kBackupButton
+    kBackupButton,
+    kFixButton
 };
 
 // The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
@@ -43,6 +44,7 @@ constexpr int kProblemsHeight = 64;
 constexpr int kPlatformHeight = 84;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonWidth = 90;
+constexpr int kWideButtonWidth = 120;
 constexpr int kMinimumWidth = 480;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
@@ -113,8 +115,10 @@ bool ExplainWindow::CreateControls() {
     platformBox_ = CreateChild(WC_EDITW, showable(resolve::PlatformText(resolution_, platform_)).c_str(), readOnlyText,
                                WS_EX_CLIENTEDGE, kPlatformBox);
     backupResult_ = CreateChild(WC_STATICW, L"", label | SS_ENDELLIPSIS, 0, kBackupResult);
+    fixButton_ = CreateChild(WC_BUTTONW, text::kFixCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kFixButton);
     backupButton_ = CreateChild(WC_BUTTONW, text::kBackupCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kBackupButton);
-    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !backupButton_) return false;
+    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !backupButton_ || !fixButton_)
+        return false;
 
     chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
     for (std::size_t column = 0; column < std::size(kChainColumnWidths); ++column)
@@ -135,8 +139,8 @@ void ExplainWindow::FillChain() {
 }
 
 // From the top: the winner, the chain taking whatever height is left, the
-// problems, the platform's answer, and 备份… at the bottom right with what it
-// did to its left.
+// problems, the platform's answer, and 生成修复文件… and 备份… at the bottom
+// right with what they did to their left.
 void ExplainWindow::LayOut(int width, int height) {
     const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
     const int inner = std::max(0, width - 2 * margin);
@@ -159,10 +163,13 @@ void ExplainWindow::LayOut(int width, int height) {
     place(platformLabel_, labelHeight);
     place(platformBox_, Scaled(kPlatformHeight));
     y += gap;
-    const int buttonLeft = margin + std::max(0, inner - buttonWidth);
-    MoveWindow(backupResult_, margin, y + (buttonHeight - labelHeight) / 2, std::max(0, buttonLeft - margin - gap),
+    const int wideWidth = Scaled(kWideButtonWidth);
+    const int backupLeft = margin + std::max(0, inner - buttonWidth);
+    const int fixLeft = std::max(margin, backupLeft - gap - wideWidth);
+    MoveWindow(backupResult_, margin, y + (buttonHeight - labelHeight) / 2, std::max(0, fixLeft - margin - gap),
                labelHeight, TRUE);
-    MoveWindow(backupButton_, buttonLeft, y, std::min(inner, buttonWidth), buttonHeight, TRUE);
+    MoveWindow(fixButton_, fixLeft, y, std::max(0, backupLeft - gap - fixLeft), buttonHeight, TRUE);
+    MoveWindow(backupButton_, backupLeft, y, std::min(inner, buttonWidth), buttonHeight, TRUE);
 }
 
 // A little below and to the right of the window it was opened from, on the
@@ -242,6 +249,7 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
             if (LOWORD(wParam) == kBackupButton && HIWORD(wParam) == BN_CLICKED) OnBackupCommand();
+            if (LOWORD(wParam) == kFixButton && HIWORD(wParam) == BN_CLICKED) OnFixCommand();
             return 0;
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);

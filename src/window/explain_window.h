@@ -46,6 +46,10 @@ public:
     // every key and value this resolution reads, and says how it went
     // beside the button.
     void OnBackupCommand();
+    // 生成修复文件…: for the problems that have a safe remedy (none under
+    // HKEY_LOCAL_MACHINE), the fix file and its undo file beside it.
+    void OnFixCommand();
+    // What the line beside the buttons says about the last file written.
     std::wstring BackupResultText() const;
 
 private:
@@ -59,7 +63,7 @@ private:
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
     void OnMinMaxInfo(MINMAXINFO& info) const;
     RECT InitialPlace(HWND owner) const;
-    bool AskBackupPath(std::wstring& path);
+    bool AskSavePath(const std::wstring& defaultName, const wchar_t* title, std::wstring& path);
 
     HINSTANCE instance_ = nullptr;
     int dpi_ = 96;
@@ -73,6 +77,7 @@ private:
     HWND platformBox_ = nullptr;
     HWND backupResult_ = nullptr;
     HWND backupButton_ = nullptr;
+    HWND fixButton_ = nullptr;
     std::wstring backupFolder_;     // where the last backup went
     resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;

@@ -1,11 +1,15 @@
-// The 解析 window's 备份…: the .reg file of every key and value the
-// resolution reads, written where the user says in the standard save dialog.
-// It writes the file only; the registry is put back with reg import.
+// The 解析 window's 备份… and 生成修复文件…: the .reg file of every key and
+// value the resolution reads, or the fix and undo files of its problems that
+// have a safe remedy, written where the user says in the standard save
+// dialog. They write files only; the user applies them with reg import.
 #include <windows.h>
 #include <commdlg.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "export/files.h"
+#include "export/fix_file.h"
+#include "export/reg_file.h"
 #include "export/type_backup.h"
 #include "window/explain_window.h"
 #include "window/texts.h"
@@ -28,9 +32,8 @@ std::wstring FolderOf(const std::wstring& path) {
 
 }  // namespace
 
-// Opens in Documents, then where the last backup went.
-bool ExplainWindow::AskBackupPath(std::wstring& path) {
-    const std::wstring defaultName = text::BackupDefaultName(extension());
+// Opens in Documents, then where the last file went.
+bool ExplainWindow::AskSavePath(const std::wstring& defaultName, const wchar_t* title, std::wstring& path) {
     std::wstring name(MAX_PATH, L'\0');
     name.replace(0, std::min(defaultName.size(), name.size() - 1), defaultName);
     if (backupFolder_.empty()) backupFolder_ = DocumentsFolder();
@@ -42,7 +45,7 @@ bool ExplainWindow::AskBackupPath(std::wstring& path) {
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrInitialDir = backupFolder_.empty() ? nullptr : backupFolder_.c_str();
-    dialog.lpstrTitle = text::kBackupDialogTitle;
+    dialog.lpstrTitle = title;
     dialog.lpstrDefExt = L"reg";
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                    OFN_DONTADDTORECENT;
@@ -55,7 +58,7 @@ bool ExplainWindow::AskBackupPath(std::wstring& path) {
 
 void ExplainWindow::OnBackupCommand() {
     std::wstring path;
-    if (!AskBackupPath(path)) return;
+    if (!AskSavePath(text::BackupDefaultName(extension()), text::kBackupDialogTitle, path)) return;
     // Read again now: the keys may have changed since the window opened.
     exports::RegFileGaps gaps;
     std::wstring reason;
@@ -64,6 +67,26 @@ void ExplainWindow::OnBackupCommand() {
             ? text::BackupFailedText(path, reason)
         : gaps.unwritable.empty() ? text::BackedUpText(path)
                                   : text::BackedUpWithGapsText(path, gaps.unwritable.size());
+    SetWindowTextW(backupResult_, result.c_str());
+}
+
+void ExplainWindow::OnFixCommand() {
+    // Read again now, and asked where only when there is something to mend.
+    const exports::FixFiles files =
+        exports::FixFilesFor({resolve::ExplainNamed(extension(), roots_)}, roots_, false, extension());
+    if (files.changes == 0) {
+        SetWindowTextW(backupResult_, text::kNothingToFixText);
+        return;
+    }
+    std::wstring path;
+    if (!AskSavePath(text::FixDefaultName(extension()), text::kFixDialogTitle, path)) return;
+    // The undo file first: a fix never stands without the file that undoes it.
+    const std::wstring undoPath = exports::UndoPathFor(path);
+    std::wstring reason;
+    const bool written = exports::WriteWholeFile(undoPath, exports::AsUtf16File(files.undo), reason) &&
+                         exports::WriteWholeFile(path, exports::AsUtf16File(files.fix), reason);
+    const std::wstring result =
+        written ? text::FixWrittenText(files.changes, path, undoPath) : text::FixFailedText(path, reason);
     SetWindowTextW(backupResult_, result.c_str());
 }
 

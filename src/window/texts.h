@@ -92,6 +92,22 @@ inline std::wstring BackedUpText(const std::wstring& path) {
 inline std::wstring BackedUpWithGapsText(const std::wstring& path, std::size_t gaps) {
     return L"已备份到 " + path + L"，但有 " + std::to_wstring(gaps) + L" 项无法写入 .reg 文件";
 }
+// 生成修复文件…: the fix file and, beside it, the undo file.
+inline constexpr wchar_t kFixCommand[] = L"生成修复文件…";
+inline constexpr wchar_t kFixDialogTitle[] = L"保存修复文件";
+inline std::wstring FixDefaultName(std::wstring subject) {
+    std::erase(subject, L'.');
+    std::erase(subject, L':');
+    return subject + L"-修复.reg";
+}
+inline constexpr wchar_t kNothingToFixText[] = L"没有可以安全修复的问题，未写入任何文件";
+inline std::wstring FixWrittenText(std::size_t changes, const std::wstring& path, const std::wstring& undoPath) {
+    return L"已写入 " + std::to_wstring(changes) + L" 处修复到 " + path + L"，撤销文件 " + undoPath +
+           L"；用 reg import 导入";
+}
+inline std::wstring FixFailedText(const std::wstring& path, const std::wstring& reason) {
+    return L"无法写入修复文件 " + path + L"：" + reason;
+}
 inline std::wstring BackupFailedText(const std::wstring& path, const std::wstring& reason) {
     return L"无法备份到 " + path + L"：" + reason;
 }

@@ -1,6 +1,7 @@
-// The 解析 window's 备份… with a real click and the real save dialog: the
-// .reg file it writes holds the type's keys and values, and the line beside
-// the button says where it went.
+// The 解析 window's 备份… and 生成修复文件… with real clicks and the real
+// save dialog: the backup holds the type's keys and values, the fix removes
+// what is wrong with an undo file beside it, and the line beside the buttons
+// says where each went.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -66,14 +67,14 @@ protected:
     }
     void TearDown() override { DeleteFileW(path_.c_str()); }
 
-    // Clicks 备份… with the mouse and saves under the name in the dialog,
-    // then waits for the line beside the button to say how it went.
-    std::wstring BackUpThroughTheButton(ui::ExplainWindow& window, const std::wstring& path) {
+    // Clicks the button with the mouse and saves under the name in the
+    // dialog, then waits for the line beside the buttons to say how it went.
+    std::wstring ClickThroughTheDialog(ui::ExplainWindow& window, const wchar_t* caption, const std::wstring& path) {
         nameToType = path;
         nameOffered.clear();
         ticksLeft = 80;
         SetTimer(nullptr, 0, 25, AnswerSaveDialog);
-        HWND button = FindWindowExW(window.hwnd(), nullptr, WC_BUTTONW, L"备份…");
+        HWND button = FindWindowExW(window.hwnd(), nullptr, WC_BUTTONW, caption);
         EXPECT_NE(button, nullptr);
         if (button == nullptr) return {};
         window.BringForward();
@@ -83,7 +84,8 @@ protected:
         INPUT clicks[2] = {{INPUT_MOUSE, {.mi = {0, 0, 0, MOUSEEVENTF_LEFTDOWN, 0, 0}}},
                            {INPUT_MOUSE, {.mi = {0, 0, 0, MOUSEEVENTF_LEFTUP, 0, 0}}}};
         SendInput(2, clicks, sizeof(INPUT));
-        for (int round = 0; round < 1000 && window.BackupResultText().empty(); ++round) {
+        const std::wstring before = window.BackupResultText();
+        for (int round = 0; round < 1000 && window.BackupResultText() == before; ++round) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             Pump();
         }
@@ -108,7 +110,7 @@ TEST_F(ExplainBackupTest, TheButtonWritesTheTypesKeysWhereTheDialogSays) {
     ASSERT_NE(window, nullptr);
     Pump();
     DeleteFileW(path_.c_str());
-    const std::wstring said = BackUpThroughTheButton(*window, path_);
+    const std::wstring said = ClickThroughTheDialog(*window, L"备份…", path_);
     EXPECT_EQ(nameOffered, L"brvbk-备份.reg");
     EXPECT_EQ(said, L"已备份到 " + path_ + L"，用 reg import 导入即可写回");
 
@@ -123,6 +125,35 @@ TEST_F(ExplainBackupTest, TheButtonWritesTheTypesKeysWhereTheDialogSays) {
     EXPECT_NE(text.find(L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.brvbk"
                         L"\\OpenWithProgids]\r\n\"brvbk.file\"=\"\"\r\n"),
               std::wstring::npos);
+}
+
+TEST_F(ExplainBackupTest, FixWritesTheFixAndItsUndoOrSaysThereIsNothingToMend) {
+    // Nothing to mend: said at once, no dialog, no file.
+    ui::ExplainWindow* sound = windows_.Open(GetModuleHandleW(nullptr), nullptr, L".brvbk", fixture_.roots());
+    ASSERT_NE(sound, nullptr);
+    Pump();
+    SendMessageW(
+        sound->hwnd(), WM_COMMAND,
+        MAKEWPARAM(GetDlgCtrlID(FindWindowExW(sound->hwnd(), nullptr, WC_BUTTONW, L"生成修复文件…")), BN_CLICKED), 0);
+    EXPECT_EQ(sound->BackupResultText(), L"没有可以安全修复的问题，未写入任何文件");
+
+    fixture_.FileExts(L".brvbk", L"OpenWithProgids", L"brvbk.gone", L"");
+    ui::ExplainWindow* window = windows_.Open(GetModuleHandleW(nullptr), nullptr, L".brvbk", fixture_.roots());
+    ASSERT_EQ(window, sound);
+    const std::wstring fixPath = TempPath(L"brvbk-fix.reg"), undoPath = TempPath(L"brvbk-fix.undo.reg");
+    DeleteFileW(fixPath.c_str());
+    DeleteFileW(undoPath.c_str());
+    const std::wstring said = ClickThroughTheDialog(*window, L"生成修复文件…", fixPath);
+    EXPECT_EQ(nameOffered, L"brvbk-修复.reg");
+    EXPECT_EQ(said, L"已写入 1 处修复到 " + fixPath + L"，撤销文件 " + undoPath + L"；用 reg import 导入");
+    const std::wstring section =
+        L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\."
+        L"brvbk\\OpenWithProgids]\r\n";
+    EXPECT_NE(ReadUtf16File(fixPath).find(section + L"\"brvbk.gone\"=-\r\n"), std::wstring::npos);
+    EXPECT_NE(ReadUtf16File(undoPath).find(section + L"\"brvbk.gone\"=\"\"\r\n"), std::wstring::npos);
+    EXPECT_EQ(ReadUtf16File(fixPath).find(L"\"brvbk.file\"=-"), std::wstring::npos);
+    DeleteFileW(fixPath.c_str());
+    DeleteFileW(undoPath.c_str());
 }
 
 }  // namespace
