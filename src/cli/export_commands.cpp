@@ -39,12 +39,15 @@ std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& cont
 int ExportCommand(const CommandContext& context, Format format, const std::wstring& outputPath) {
     const exports::ExportDocument document = exports::CollectExport(context.roots);
     std::string bytes;
-    if (format == Format::Csv)
+    std::vector<exports::ExportRecord> schemes;  // JSON Lines only, so far
+    if (format == Format::Csv) {
         bytes = exports::ToCsv(document);
-    else if (format == Format::JsonLines)
-        bytes = exports::ToJsonLines(document, exports::CollectSchemeRecords(context.roots));
-    else
+    } else if (format == Format::JsonLines) {
+        schemes = exports::CollectSchemeRecords(context.roots);
+        bytes = exports::ToJsonLines(document, schemes);
+    } else {
         bytes = exports::ToJson(document);
+    }
     if (outputPath.empty()) {
         context.out.WriteUtf8(bytes);
         return kExitOk;
@@ -54,7 +57,10 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
         context.err.Write(L"brisvane-cli：无法写入文件 " + outputPath + L"：" + reason + L"\n");
         return kExitFileError;
     }
-    context.err.Write(L"已导出 " + std::to_wstring(document.records.size()) + L" 个扩展名到 " + outputPath + L"\n");
+    const std::wstring links =
+        schemes.empty() ? std::wstring() : L"和 " + std::to_wstring(schemes.size()) + L" 个链接协议";
+    context.err.Write(L"已导出 " + std::to_wstring(document.records.size()) + L" 个扩展名" + links + L"到 " +
+                      outputPath + L"\n");
     return kExitOk;
 }
 

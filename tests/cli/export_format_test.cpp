@@ -455,6 +455,7 @@ TEST_F(ExportFormatTest, JsonLinesHoldOneObjectPerExtensionAndSchemeEachWithItsM
     TempFile lines{L"export.jsonl"};
     const CliRun run = RunCommand({L"export", L"--format", L"jsonl", L"-o", lines.path()}, fixture_.roots());
     ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"已导出 4 个扩展名和 1 个链接协议到 "), std::wstring::npos) << exports::ToUtf8(run.err);
     const std::string text = lines.Read();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
