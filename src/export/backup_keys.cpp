@@ -31,11 +31,15 @@ std::wstring Leading(const std::wstring& path, int count) {
 // The class key that holds a path of the class view: its first name, or
 // its first two below the folders of many (SystemFileAssociations\.txt,
 // Applications\notepad.exe, CLSID\{…}). Of every file's keys only their
-// verbs are read, not their handlers.
+// verbs are read, not their handlers. A folder of many named alone (a
+// ProgID called "CLSID") is no one type's to back up: nothing.
 std::wstring ClassAnchor(const std::wstring& classPath) {
     const std::wstring first = Leading(classPath, 1);
-    for (const wchar_t* folder : {L"SystemFileAssociations", L"Applications", L"CLSID"})
-        if (win32::SameIgnoringCase(first, folder)) return Leading(classPath, 2);
+    for (const wchar_t* folder : {L"SystemFileAssociations", L"Applications", L"CLSID"}) {
+        if (!win32::SameIgnoringCase(first, folder)) continue;
+        const std::wstring two = Leading(classPath, 2);
+        return two.size() > first.size() + 1 ? two : std::wstring();
+    }
     for (const wchar_t* everyFile : {L"*", L"AllFilesystemObjects"})
         if (win32::SameIgnoringCase(first, everyFile)) return first + L"\\shell";
     return first;
@@ -53,6 +57,7 @@ public:
     void AddClass(const std::wstring& classPath) {
         if (classPath.empty()) return;
         const std::wstring anchor = ClassAnchor(classPath);
+        if (anchor.empty()) return;
         Add(roots_.currentUser, kClasses + anchor);
         Add(roots_.localMachine, kClasses + anchor);
     }

@@ -221,6 +221,15 @@ TEST_F(BackupTest, AllTypesTheStandardOutputAndWhatCannotBeBackedUp) {
         EXPECT_NE(run.err.find(fault.message), std::wstring::npos) << fault.what << ": " << exports::ToUtf8(run.err);
     }
 
+    // An "open with" ProgID named like a folder of many takes no whole folder along.
+    fixture_.SetMachineClass(L"CLSID\\{00000000-0000-0000-0000-0000000000b1}", L"", L"unrelated");
+    fixture_.SetUserClass(L".brvbak\\OpenWithProgids", L"CLSID", L"");
+    const CliRun folder = RunCommand({L"backup", L".brvbak"}, fixture_.roots());
+    EXPECT_EQ(folder.exitCode, cli::kExitOk);
+    EXPECT_NE(folder.out.find(L"\\.brvbak\\OpenWithProgids]\r\n\"CLSID\"=\"\"\r\n"), std::wstring::npos)
+        << exports::ToUtf8(folder.out);
+    EXPECT_EQ(folder.out.find(L"{00000000-0000-0000-0000-0000000000b1}"), std::wstring::npos);
+
     // A name with a line break cannot stand in a .reg file: it is left out,
     // and said so, while the rest is backed up.
     SetMachineText(kClasses + L"Brv.Backup", L"two\nlines", L"x");
