@@ -6,6 +6,7 @@
 #include "export/backup_keys.h"
 #include "export/export_records.h"
 #include "export/reg_file.h"
+#include "resolve/command_line.h"
 #include "resolve/registry_key.h"
 #include "win32/text.h"
 
@@ -131,6 +132,47 @@ void AddKeyRemedies(const BackupKey& place, const std::vector<Remedy>& remedies,
     files.changes += removed.size();
 }
 
+// The current user's class key of the winning ProgID, where its default
+// verb's program is gone while the local machine's key of the same name,
+// which it hides, runs a program that is there: removing the user's key lets
+// the machine's registration open the file again. Nothing otherwise.
+std::optional<BackupKey> HidingUserClass(const resolve::Resolution& resolution, const resolve::RegistryRoots& roots) {
+    if (!resolution.hasWinner || resolution.progId.empty() || resolution.defaultVerb.empty()) return std::nullopt;
+    const resolve::CommandProgram running = resolve::ProgramOfCommand(resolution.command);
+    if (running.exists || running.onNetwork || running.runsTheFileItself || running.program.empty())
+        return std::nullopt;
+    const std::wstring classPath = L"Software\\Classes\\" + resolution.progId;
+    const std::wstring userKey = roots.currentUser.name + L"\\" + classPath;
+    const auto verb = std::find_if(resolution.verbs.begin(), resolution.verbs.end(), [&](const resolve::Verb& v) {
+        return win32::SameIgnoringCase(v.name, resolution.defaultVerb);
+    });
+    if (verb == resolution.verbs.end() || verb->sourceKey.size() <= userKey.size() ||
+        !win32::SameIgnoringCase(std::wstring_view(verb->sourceKey).substr(0, userKey.size() + 1), userKey + L"\\"))
+        return std::nullopt;
+    const resolve::RegistryKey machineCommand = resolve::RegistryKey::Open(
+        roots.localMachine.key, classPath + L"\\shell\\" + resolution.defaultVerb + L"\\command");
+    const std::wstring machineLine = resolve::ReadValue(machineCommand.get(), L"").Text();
+    if (machineLine.empty() || !resolve::ProgramOfCommand(machineLine).exists) return std::nullopt;
+    return BackupKey{&roots.currentUser, classPath, userKey};
+}
+
+// Removes the user's key whole; the undo writes back the whole subtree.
+void AddHidingClassRemedy(const BackupKey& key, const std::wstring& progId, FixFiles& files) {
+    RegFileGaps gaps;
+    std::wstring subtree = RegFileOf({key}, {}, gaps);
+    subtree.erase(0, std::wstring_view(kRegFileHeader).size() + 2);  // the header and the empty heading's line
+    if (!gaps.absent.empty() || !gaps.unwritable.empty()) {
+        files.left.push_back(key.fullPath + L"：这个键无法完整备份，不删除它");
+        return;
+    }
+    files.fix +=
+        L"; 当前用户的类键 " + progId +
+        L" 要运行的程序已不存在，而它遮住的本机注册可以运行：删除当前用户的这个键，由本机注册打开文件。\r\n[-" +
+        key.fullPath + L"]\r\n\r\n";
+    files.undo += subtree;
+    ++files.changes;
+}
+
 }  // namespace
 
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
@@ -154,6 +196,10 @@ FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const 
         }
     }
     for (const auto& [place, remedies] : byKey) AddKeyRemedies(place, remedies, roots, machine, files);
+    std::set<std::wstring, win32::LessIgnoringCase> removedKeys;
+    for (const resolve::Resolution& resolution : resolutions)
+        if (const std::optional<BackupKey> hiding = HidingUserClass(resolution, roots))
+            if (removedKeys.insert(hiding->fullPath).second) AddHidingClassRemedy(*hiding, resolution.progId, files);
     for (const std::wstring& left : files.left) files.fix += L"; 未修复：" + left + L"\r\n";
     return files;
 }

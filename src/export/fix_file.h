@@ -23,7 +23,9 @@ struct FixFiles {
 // Remedies for the resolutions' problems: an OpenWithProgids entry naming a
 // ProgID that is not registered is removed, and so is an OpenWithList entry
 // whose program (as Applications\<exe> registers it) is gone, with its
-// letter in MRUList. Under HKEY_LOCAL_MACHINE only when machine is set.
+// letter in MRUList. A current user's class key whose program is gone while
+// the machine's key it hides runs one that is there is removed whole.
+// Under HKEY_LOCAL_MACHINE only when machine is set.
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
                      bool machine, const std::wstring& what);
 

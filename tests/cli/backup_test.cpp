@@ -266,6 +266,13 @@ protected:
         return contents;
     }
     std::wstring Check() const { return RunCommand({L"check"}, fixture_.roots()).out; }
+    // Values of several types in the user's key, for the undo to put back.
+    void SetUserRawForHide() {
+        const DWORD flags = 0x00010000;
+        fixture_.SetUserRaw(L"Software\\Classes\\Brv.Hide", L"EditFlags", REG_DWORD, &flags, sizeof flags);
+        fixture_.SetUserRaw(L"Software\\Classes\\Brv.Hide\\DefaultIcon", L"", REG_EXPAND_SZ,
+                            L"%SystemRoot%\\gone.exe,0", 48);
+    }
 
     CliRoots fixture_{CliRoots::Names::WhereTheyAre};
     TempFile fix_{L"fix.reg"}, undo_{L"fix.undo.reg"};
@@ -303,7 +310,7 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     EXPECT_NE(Everything(), before);
 
     ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
-    EXPECT_EQ(Everything(), before) << "the undo file put back what the fix changed";
+    EXPECT_TRUE(Everything() == before) << "the undo file did not put back what the fix changed";
 
     // With --machine, the local machine's entry too; its undo puts it back.
     const CliRun machine = RunCommand({L"fix", L"--all", L"--machine", L"-o", fix_.path()}, fixture_.roots());
@@ -312,7 +319,7 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
     EXPECT_EQ(Check().find(L"Brv.MachineGone"), std::wstring::npos);
     ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
-    EXPECT_EQ(Everything(), before);
+    EXPECT_TRUE(Everything() == before);
 }
 
 TEST_F(FixTest, NothingToMendWritesNothing) {
@@ -322,6 +329,34 @@ TEST_F(FixTest, NothingToMendWritesNothing) {
     EXPECT_EQ(GetFileAttributesW(fix_.path().c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(undo_.path().c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(RunCommand({L"fix", L".brvfix"}, fixture_.roots()).exitCode, cli::kExitUsage);
+}
+
+TEST_F(FixTest, AUserClassWhoseProgramIsGoneGivesWayToTheMachineRegistrationItHides) {
+    fixture_.AddMachineType(L".brvhide", L"Brv.Hide", L"遮住", L"open", L"C:\\windows\\system32\\notepad.exe %1");
+    fixture_.SetUserClass(L"Brv.Hide", L"", L"每用户 " + kOutside);
+    fixture_.SetUserClass(L"Brv.Hide\\shell\\open\\command", L"", L"\"C:\\Nowhere\\gone.exe\" %1");
+    SetUserRawForHide();
+    const std::vector<std::string> before = Everything();
+    ASSERT_NE(Check().find(L"C:\\Nowhere\\gone.exe"), std::wstring::npos);
+
+    const CliRun run = RunCommand({L"fix", L".brvhide", L"-o", fix_.path()}, fixture_.roots());
+    ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
+    const std::wstring fix = FileText(fix_.Read().substr(2));
+    EXPECT_NE(fix.find(L"[-" + fixture_.roots().currentUser.name + L"\\Software\\Classes\\Brv.Hide]\r\n"),
+              std::wstring::npos)
+        << exports::ToUtf8(fix);
+    ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
+    EXPECT_EQ(Check().find(L"C:\\Nowhere\\gone.exe"), std::wstring::npos);
+    const CliRun shown = RunCommand({L"explain", L".brvhide"}, fixture_.roots());
+    EXPECT_NE(shown.out.find(L"C:\\windows\\system32\\notepad.exe"), std::wstring::npos) << exports::ToUtf8(shown.out);
+
+    ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
+    EXPECT_TRUE(Everything() == before) << "the undo file did not put back the user's class key whole";
+
+    // Where the machine's registration is broken too, the user's key stays.
+    fixture_.SetMachineClass(L"Brv.Hide\\shell\\open\\command", L"", L"C:\\Nowhere\\also-gone.exe %1");
+    const CliRun none = RunCommand({L"fix", L".brvhide", L"-o", fix_.path()}, fixture_.roots());
+    EXPECT_NE(none.err.find(L"没有可以安全修复的问题"), std::wstring::npos) << exports::ToUtf8(none.err);
 }
 
 }  // namespace
