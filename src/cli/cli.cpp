@@ -23,8 +23,8 @@ const char* const kExitCodesFooter =
     "  0  成功，没有问题或不同\n"
     "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
     "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
-    "  3  扩展名未注册（show、explain）；没有这个已登记的程序（app）\n"
-    "  4  文件无法读取，或导出文件无法写入\n"
+    "  3  扩展名或链接协议未注册（show、explain、backup、fix）；没有这个已登记的程序（app）\n"
+    "  4  文件无法读取，或输出文件无法写入\n"
     "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
     "  6  意外的内部错误";
 
@@ -37,6 +37,12 @@ struct Request {
     std::string diffBefore, diffAfter;
     std::string diffFormat = "text";
     std::string defaultsPath;
+    std::string defaultsOutputPath;
+    std::string backupPath;
+    bool backupAll = false;
+    std::string fixPath;
+    bool fixAll = false;
+    bool fixMachine = false;
     bool listProtocols = false;
     std::string appName;
     std::string appsFormat = "text";
@@ -52,6 +58,9 @@ struct Commands {
     CLI::App* compareDefaults;
     CLI::App* apps;
     CLI::App* app;
+    CLI::App* exportDefaults;
+    CLI::App* backup;
+    CLI::App* fix;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -65,9 +74,11 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.explain->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:")->required();
     commands.explain->add_option("--format", request.explainFormat, "text 或 json")
         ->check(CLI::IsMember({"text", "json"}));
-    commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON 或 CSV）");
-    commands.exportAll->add_option("--format", request.exportFormat, "json 或 csv（默认 json）")
-        ->check(CLI::IsMember({"json", "csv"}));
+    commands.exportAll = app.add_subcommand("export", "导出每个扩展名的注册信息（JSON、CSV 或 JSON Lines）");
+    commands.exportAll
+        ->add_option("--format", request.exportFormat,
+                     "json、csv 或 jsonl（默认 json；jsonl 每行一个扩展名或链接协议，各带计算机、用户和时间）")
+        ->check(CLI::IsMember({"json", "csv", "jsonl"}));
     commands.exportAll->add_option("-o,--output", request.exportPath, "写入此文件，而不是标准输出");
     commands.diff = app.add_subcommand("diff", "比较两份导出：新增、移除的扩展名和逐字段的更改");
     commands.diff->add_option("A", request.diffBefore, "之前的导出（JSON）")->required();
@@ -84,13 +95,36 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.app = app.add_subcommand("app", "一个已登记的程序：它声明的类型和协议，每个现在由谁打开、为什么");
     commands.app->add_option("NAME", request.appName, "登记名或显示的名称")->required();
     commands.app->add_option("--format", request.appsFormat, "text 或 json")->check(CLI::IsMember({"text", "json"}));
+    commands.exportDefaults = app.add_subcommand(
+        "export-defaults", "将实际生效的关联写成默认关联 XML 文件（每个扩展名和链接协议的 ProgID 和程序名称）");
+    commands.exportDefaults->add_option("-o,--output", request.defaultsOutputPath, "写入此文件，而不是标准输出");
+    commands.backup = app.add_subcommand(
+        "backup", "将解析一个扩展名或链接协议时读取的每个键和值备份为 .reg 文件，可用 reg import 写回");
+    CLI::Option* backupSubject =
+        commands.backup->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:");
+    CLI::Option* backupAll = commands.backup->add_flag("--all", request.backupAll, "备份每个扩展名和链接协议");
+    backupSubject->excludes(backupAll);
+    commands.backup->add_option("-o,--output", request.backupPath, "写入此文件（UTF-16 的 .reg 文件），而不是标准输出");
+    commands.fix = app.add_subcommand(
+        "fix", "为可以安全修复的问题写出修复文件（.reg）和同名的 .undo.reg 撤销文件，用 reg import 导入");
+    CLI::Option* fixSubject = commands.fix->add_option("extension", request.extension, "扩展名，如 .txt");
+    CLI::Option* fixAll = commands.fix->add_flag("--all", request.fixAll, "每个扩展名");
+    fixSubject->excludes(fixAll);
+    commands.fix->add_flag("--machine", request.fixMachine, "也修复 HKEY_LOCAL_MACHINE 下的问题（导入需要管理员权限）");
+    commands.fix->add_option("-o,--output", request.fixPath, "修复文件；撤销文件写在它旁边")->required();
     return commands;
 }
 
 Format FormatNamed(const std::string& name) {
     if (name == "json") return Format::Json;
     if (name == "csv") return Format::Csv;
+    if (name == "jsonl") return Format::JsonLines;
     return Format::Text;
+}
+
+int Usage(Output& err, const std::wstring& message) {
+    err.Write(std::wstring(L"brisvane-cli：") + message + L"\n运行 brisvane-cli --help 查看用法。\n");
+    return kExitUsage;
 }
 
 int Dispatch(const Commands& commands, const Request& request, const CommandContext& context) {
@@ -106,6 +140,15 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
     if (commands.check->parsed()) return CheckCommand(context);
     if (commands.apps->parsed()) return AppsCommand(context, FormatNamed(request.appsFormat));
     if (commands.app->parsed()) return AppCommand(context, FromUtf8(request.appName), FormatNamed(request.appsFormat));
+    if (commands.exportDefaults->parsed()) return ExportDefaultsCommand(context, FromUtf8(request.defaultsOutputPath));
+    if (commands.backup->parsed() && request.extension.empty() && !request.backupAll)
+        return Usage(context.err, L"backup 需要一个扩展名或链接协议，或 --all");
+    if (commands.fix->parsed() && request.extension.empty() && !request.fixAll)
+        return Usage(context.err, L"fix 需要一个扩展名，或 --all");
+    if (commands.fix->parsed())
+        return FixCommand(context, extension, request.fixAll, request.fixMachine, FromUtf8(request.fixPath));
+    if (commands.backup->parsed())
+        return BackupCommand(context, extension, request.backupAll, FromUtf8(request.backupPath));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -117,11 +160,6 @@ std::wstring UsageFault(const CLI::ParseError& fault) {
     if (dynamic_cast<const CLI::ValidationError*>(&fault) != nullptr) kind = L"参数的值无效";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&fault) != nullptr) kind = L"参数的个数不对";
     return kind + L"（" + FromUtf8(fault.what()) + L"）";
-}
-
-int Usage(Output& err, const std::wstring& message) {
-    err.Write(std::wstring(L"brisvane-cli：") + message + L"\n运行 brisvane-cli --help 查看用法。\n");
-    return kExitUsage;
 }
 
 bool IsCommandName(const CLI::App& app, const std::string& name) {
@@ -154,7 +192,8 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
             return Usage(err,
-                         L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults、apps 或 app");
+                         L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults、"
+                         L"export-defaults、backup、fix、apps 或 app");
         return Usage(err, UsageFault(fault));
     }
     return Dispatch(commands, request, CommandContext{roots, out, err});

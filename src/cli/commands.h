@@ -15,7 +15,7 @@ struct CommandContext {
     Output& err;
 };
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, JsonLines };
 
 // With protocols, the link schemes instead of the extensions.
 int ListCommand(const CommandContext& context, bool protocols);
@@ -29,6 +29,16 @@ int CompareDefaultsCommand(const CommandContext& context, const std::wstring& pa
 // one of them by its registered or shown name, with what it claims.
 int AppsCommand(const CommandContext& context, Format format);
 int AppCommand(const CommandContext& context, const std::wstring& name, Format format);
+// Writes a .reg file of every key and value that resolving the extension or
+// scheme (or, with all, every one) reads, to the file or the standard output.
+int BackupCommand(const CommandContext& context, const std::wstring& name, bool all, const std::wstring& outputPath);
+// Writes the fix file of the extension's (or, with all, every extension's)
+// problems that have a safe remedy, and its undo file beside it.
+int FixCommand(const CommandContext& context, const std::wstring& name, bool all, bool machine,
+               const std::wstring& fixPath);
+// Writes the default-associations file of what is in effect, to the file or
+// (with an empty path) the standard output.
+int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath);
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes). A scheme is written with its

@@ -1,4 +1,5 @@
-// compare-defaults: a default-associations file against what is in effect.
+// compare-defaults: a default-associations file against what is in effect;
+// export-defaults: such a file of what is in effect.
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "export/files.h"
@@ -51,6 +52,30 @@ int CompareDefaultsCommand(const CommandContext& context, const std::wstring& pa
                              : L"共 " + std::to_wstring(differences) + L" 处不一致。\n";
     context.out.Write(text);
     return differences == 0 ? kExitOk : kExitFound;
+}
+
+int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath) {
+    const exports::EffectiveDefaults defaults = exports::CollectEffectiveDefaults(context.roots);
+    for (const std::wstring& identifier : defaults.unwritable)
+        context.err.Write(L"brisvane-cli：未写入 " + identifier +
+                          L"：名称中有 XML 属性无法原样保存的字符（控制字符或不成对的代理项）\n");
+    std::string bytes;
+    std::wstring reason;
+    if (!exports::WriteDefaultAssociations(defaults.associations, bytes, reason)) {
+        context.err.Write(L"brisvane-cli：" + reason + L"\n");
+        return kExitInternal;
+    }
+    if (outputPath.empty()) {
+        context.out.WriteUtf8(bytes);
+        return kExitOk;
+    }
+    if (!exports::WriteWholeFile(outputPath, bytes, reason)) {
+        context.err.Write(L"brisvane-cli：无法写入文件 " + outputPath + L"：" + reason + L"\n");
+        return kExitFileError;
+    }
+    context.err.Write(L"已写入 " + std::to_wstring(defaults.associations.size()) + L" 个默认关联到 " + outputPath +
+                      L"\n");
+    return kExitOk;
 }
 
 }  // namespace cli

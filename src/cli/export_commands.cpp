@@ -38,7 +38,13 @@ std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& cont
 
 int ExportCommand(const CommandContext& context, Format format, const std::wstring& outputPath) {
     const exports::ExportDocument document = exports::CollectExport(context.roots);
-    const std::string bytes = format == Format::Csv ? exports::ToCsv(document) : exports::ToJson(document);
+    std::string bytes;
+    if (format == Format::Csv)
+        bytes = exports::ToCsv(document);
+    else if (format == Format::JsonLines)
+        bytes = exports::ToJsonLines(document);
+    else
+        bytes = exports::ToJson(document);
     if (outputPath.empty()) {
         context.out.WriteUtf8(bytes);
         return kExitOk;

@@ -3,23 +3,20 @@
 #include <windows.h>
 #include <objidl.h>
 #include <shlwapi.h>
-#include <xmllite.h>
 #include <wrl/client.h>
 
 #include <cstdio>
 #include <map>
 
 #include "export/plain_xml.h"
+#include "export/xml_lite.h"
 #include "resolve/protocol.h"
 #include "win32/text.h"
-#include "win32/unique_handle.h"
 
 namespace exports {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-using UniqueLibrary = win32::UniqueHandle<HMODULE, FreeLibrary>;
-using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 // XmlLite's reasons in words, the number after them.
 std::wstring HresultText(HRESULT result) {
@@ -58,6 +55,26 @@ std::wstring HresultText(HRESULT result) {
         {NC_E_QNAMECHARACTER, L"限定名中有无效字符"},
         {NC_E_QNAMECOLON, L"限定名中冒号过多"},
         {NC_E_UNDECLAREDPREFIX, L"未声明的命名空间前缀"},
+        {WC_E_CDSECTEND, L"CDATA 段中不能有 ]]>"},
+        {WC_E_QUESTIONMARK, L"此处需要 ?"},
+        {WC_E_LEFTBRACKET, L"此处需要 ["},
+        {WC_E_ENCNAME, L"编码名称有误"},
+        {WC_E_INVALIDXMLSPACE, L"xml:space 的值无效"},
+        {WC_E_TEXTXMLDECL, L"XML 声明只能在文件开头"},
+        {WC_E_ENTITYCONTENT, L"实体内容有误"},
+        {NC_E_NAMECOLON, L"名称中不能有冒号"},
+        {NC_E_DECLAREDPREFIX, L"命名空间前缀重复声明"},
+        {NC_E_EMPTYURI, L"命名空间 URI 为空"},
+        {NC_E_XMLPREFIXRESERVED, L"xml 前缀是保留的"},
+        {NC_E_XMLNSPREFIXRESERVED, L"xmlns 前缀是保留的"},
+        {NC_E_XMLURIRESERVED, L"xml 命名空间 URI 是保留的"},
+        {NC_E_XMLNSURIRESERVED, L"xmlns 命名空间 URI 是保留的"},
+        {SC_E_MAXELEMENTDEPTH, L"元素嵌套过深"},
+        {SC_E_MAXENTITYEXPANSION, L"实体展开过多"},
+        {XML_E_INVALID_DECIMAL, L"无效的十进制字符引用"},
+        {XML_E_INVALID_HEXIDECIMAL, L"无效的十六进制字符引用"},
+        {XML_E_INVALID_UNICODE, L"字符引用不是有效的 Unicode 字符"},
+        {XML_E_INVALIDENCODING, L"文件内容与声明的编码不符"},
         {static_cast<unsigned long>(E_OUTOFMEMORY), L"内存不足"},
     };
     wchar_t number[16]{};
@@ -67,8 +84,9 @@ std::wstring HresultText(HRESULT result) {
     return number;
 }
 
-std::wstring Attribute(IXmlReader& reader, const wchar_t* name) {
-    if (reader.MoveToAttributeByName(name, nullptr) != S_OK) return {};
+// The attribute's value; nothing when the element has no such attribute.
+std::optional<std::wstring> Attribute(IXmlReader& reader, const wchar_t* name) {
+    if (reader.MoveToAttributeByName(name, nullptr) != S_OK) return std::nullopt;
     const wchar_t* value = nullptr;
     UINT length = 0;
     reader.GetValue(&value, &length);
@@ -83,10 +101,23 @@ InputError FaultAt(IXmlReader& reader, const std::wstring& message) {
     return {message, static_cast<int>(line), static_cast<int>(column)};
 }
 
-// Walks the elements: the root must be DefaultAssociations; every
-// Association below it is taken, anything else is passed over.
+// An Association the deployment tooling cannot apply: it needs both the
+// identifier and the ProgID. Nothing when both are there.
+std::optional<InputError> IncompleteAssociation(IXmlReader& reader, const std::optional<std::wstring>& identifier,
+                                                const std::optional<std::wstring>& progId) {
+    if (!identifier && !progId) return FaultAt(reader, L"Association 元素缺少 Identifier 和 ProgId 属性");
+    if (!identifier) return FaultAt(reader, L"Association 元素缺少 Identifier 属性");
+    if (!progId) return FaultAt(reader, L"Association 元素缺少 ProgId 属性");
+    return std::nullopt;
+}
+
+// Walks the elements: the root must be DefaultAssociations and hold at least
+// one Association, each with its Identifier and ProgId; anything else is
+// passed over. A fault in the XML itself is told before one in what it says,
+// wherever each stands.
 bool ReadElements(IXmlReader& reader, std::vector<DefaultAssociation>& associations, InputError& error) {
-    bool seenRoot = false;
+    std::optional<InputError> root;  // where the root element stands
+    std::optional<InputError> firstIncomplete;
     XmlNodeType node{};
     HRESULT result = S_OK;
     while ((result = reader.Read(&node)) == S_OK) {
@@ -100,20 +131,31 @@ bool ReadElements(IXmlReader& reader, std::vector<DefaultAssociation>& associati
                 error = FaultAt(reader, L"根元素应为 DefaultAssociations，而不是 " + std::wstring(name));
                 return false;
             }
-            seenRoot = true;
+            root = FaultAt(reader, L"DefaultAssociations 中没有 Association 元素");
         } else if (std::wstring_view(name) == L"Association") {
             UINT line = 0;
             reader.GetLineNumber(&line);
-            associations.push_back({Attribute(reader, L"Identifier"), Attribute(reader, L"ProgId"),
-                                    Attribute(reader, L"ApplicationName"), static_cast<int>(line)});
+            const std::optional<std::wstring> identifier = Attribute(reader, L"Identifier");
+            const std::optional<std::wstring> progId = Attribute(reader, L"ProgId");
+            if (!firstIncomplete) firstIncomplete = IncompleteAssociation(reader, identifier, progId);
+            associations.push_back({identifier.value_or(L""), progId.value_or(L""),
+                                    Attribute(reader, L"ApplicationName").value_or(L""), static_cast<int>(line)});
         }
     }
     if (FAILED(result)) {
         error = FaultAt(reader, L"XML 格式错误（" + HresultText(result) + L"）");
         return false;
     }
-    if (!seenRoot) {
+    if (!root) {
         error = {L"文件中没有 DefaultAssociations 元素", 0, 0};
+        return false;
+    }
+    if (firstIncomplete) {
+        error = *firstIncomplete;
+        return false;
+    }
+    if (associations.empty()) {
+        error = *root;
         return false;
     }
     return true;
@@ -126,14 +168,10 @@ std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::stri
         error = *fault;
         return std::nullopt;
     }
-    // XmlLite has no import library in mingw, so it is loaded by name.
-    const UniqueLibrary xmlLite(LoadLibraryW(L"xmllite.dll"));
-    const auto create = xmlLite ? reinterpret_cast<CreateXmlReaderFunction>(
-                                      reinterpret_cast<void*>(GetProcAddress(xmlLite.get(), "CreateXmlReader")))
-                                : nullptr;
+    const XmlLite xmlLite;
     ComPtr<IXmlReader> reader;
-    if (create == nullptr ||
-        FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.GetAddressOf()), nullptr))) {
+    reader.Attach(xmlLite.CreateReader());
+    if (!reader) {
         error = {L"无法加载 XmlLite（xmllite.dll）", 0, 0};
         return std::nullopt;
     }

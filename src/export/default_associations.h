@@ -24,6 +24,22 @@ struct DefaultAssociation {
 // line and column XmlLite reports.
 std::optional<std::vector<DefaultAssociation>> ReadDefaultAssociations(std::string_view bytes, InputError& error);
 
+// What is in effect for every extension and link scheme under the roots, as
+// a default-associations file holds it: each that something opens, with its
+// ProgID and the name of its program.
+struct EffectiveDefaults {
+    std::vector<DefaultAssociation> associations;
+    // Those left out because a name holds a character that an XML attribute
+    // cannot carry back unchanged (a control character, a lone surrogate).
+    std::vector<std::wstring> unwritable;
+};
+EffectiveDefaults CollectEffectiveDefaults(const resolve::RegistryRoots& roots);
+
+// The associations as a default-associations file, UTF-8, written by
+// XmlLite's writer. False with the reason when XmlLite cannot write it.
+bool WriteDefaultAssociations(const std::vector<DefaultAssociation>& associations, std::string& bytes,
+                              std::wstring& reason);
+
 enum class DefaultsVerdict {
     Matches,
     Differs,        // another ProgID is in effect

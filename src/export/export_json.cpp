@@ -49,6 +49,20 @@ std::string ToJson(const ExportDocument& document) {
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::string ToJsonLines(const ExportDocument& document) {
+    const Json header = ObjectJson(document.header, kHeaderFields);
+    std::string lines;
+    const auto add = [&](Json members, const char* kind) {
+        Json line = header;
+        line["kind"] = kind;
+        line.update(members);
+        lines += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    };
+    for (const ExportRecord& record : document.records) add(RecordJson(record, kRecordFields), "extension");
+    for (const ExportRecord& record : document.protocols) add(RecordJson(record, kProtocolRecordFields), "protocol");
+    return lines;
+}
+
 void LocateOffset(std::string_view utf8, std::size_t offset, int& line, int& column) {
     line = 1;
     column = 1;

@@ -31,6 +31,12 @@ inline constexpr int kOldestExportVersion = 1;
 // UTF-8 JSON, indented, ending with a line break.
 std::string ToJson(const ExportDocument& document);
 
+// JSON Lines, as log pipelines take them: one object on one line for each
+// extension, then for each link scheme, each carrying the header's computer,
+// user and createdUtc, then "kind" ("extension" or "protocol") and the
+// record's members as ToJson writes them in "extensions" and "protocols".
+std::string ToJsonLines(const ExportDocument& document);
+
 // Reads an export as a stream, into the records directly, so that the
 // memory it takes is the records' own. Takes UTF-8 with or without a
 // byte-order mark, and UTF-16 with one (what a PowerShell redirection

@@ -25,7 +25,10 @@ enum ChildId : int {
     kProblemsLabel,
     kProblemsBox,
     kPlatformLabel,
-    kPlatformBox
+    kPlatformBox,
+    kBackupResult,
+    kBackupButton,
+    kFixButton
 };
 
 // The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
@@ -39,6 +42,9 @@ constexpr int kLabelHeight = 16;
 constexpr int kWinnerHeight = 40;
 constexpr int kProblemsHeight = 64;
 constexpr int kPlatformHeight = 84;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonWidth = 90;
+constexpr int kWideButtonWidth = 120;
 constexpr int kMinimumWidth = 480;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
@@ -62,9 +68,10 @@ ExplainWindow::~ExplainWindow() {
 }
 
 bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
-                           resolve::PlatformAnswer platform) {
+                           resolve::PlatformAnswer platform, const resolve::RegistryRoots& roots) {
     if (!RegisterWindowClass(instance)) return false;
     instance_ = instance;
+    roots_ = roots;
     resolution_ = std::move(resolution);
     platform_ = std::move(platform);
     dpi_ = win32::ScreenDpi();
@@ -107,7 +114,11 @@ bool ExplainWindow::CreateControls() {
     platformLabel_ = CreateChild(WC_STATICW, text::kPlatformLabel, label, 0, kPlatformLabel);
     platformBox_ = CreateChild(WC_EDITW, showable(resolve::PlatformText(resolution_, platform_)).c_str(), readOnlyText,
                                WS_EX_CLIENTEDGE, kPlatformBox);
-    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_) return false;
+    backupResult_ = CreateChild(WC_STATICW, L"", label | SS_ENDELLIPSIS, 0, kBackupResult);
+    fixButton_ = CreateChild(WC_BUTTONW, text::kFixCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kFixButton);
+    backupButton_ = CreateChild(WC_BUTTONW, text::kBackupCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kBackupButton);
+    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !backupButton_ || !fixButton_)
+        return false;
 
     chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
     for (std::size_t column = 0; column < std::size(kChainColumnWidths); ++column)
@@ -128,7 +139,8 @@ void ExplainWindow::FillChain() {
 }
 
 // From the top: the winner, the chain taking whatever height is left, the
-// problems and the platform's answer.
+// problems, the platform's answer, and 生成修复文件… and 备份… at the bottom
+// right with what they did to their left.
 void ExplainWindow::LayOut(int width, int height) {
     const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
     const int inner = std::max(0, width - 2 * margin);
@@ -140,8 +152,9 @@ void ExplainWindow::LayOut(int width, int height) {
     place(winnerBox_, Scaled(kWinnerHeight));
     y += gap;
     place(chainLabel_, labelHeight);
-    const int below =
-        gap + labelHeight + Scaled(kProblemsHeight) + gap + labelHeight + Scaled(kPlatformHeight) + margin;
+    const int buttonHeight = Scaled(kButtonHeight), buttonWidth = Scaled(kButtonWidth);
+    const int below = gap + labelHeight + Scaled(kProblemsHeight) + gap + labelHeight + Scaled(kPlatformHeight) + gap +
+                      buttonHeight + margin;
     place(chainList_.hwnd(), std::max(Scaled(60), height - y - below));
     y += gap;
     place(problemsLabel_, labelHeight);
@@ -149,6 +162,14 @@ void ExplainWindow::LayOut(int width, int height) {
     y += gap;
     place(platformLabel_, labelHeight);
     place(platformBox_, Scaled(kPlatformHeight));
+    y += gap;
+    const int wideWidth = Scaled(kWideButtonWidth);
+    const int backupLeft = margin + std::max(0, inner - buttonWidth);
+    const int fixLeft = std::max(margin, backupLeft - gap - wideWidth);
+    MoveWindow(backupResult_, margin, y + (buttonHeight - labelHeight) / 2, std::max(0, fixLeft - margin - gap),
+               labelHeight, TRUE);
+    MoveWindow(fixButton_, fixLeft, y, std::max(0, backupLeft - gap - fixLeft), buttonHeight, TRUE);
+    MoveWindow(backupButton_, backupLeft, y, std::min(inner, buttonWidth), buttonHeight, TRUE);
 }
 
 // A little below and to the right of the window it was opened from, on the
@@ -227,6 +248,8 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
+            if (LOWORD(wParam) == kBackupButton && HIWORD(wParam) == BN_CLICKED) OnBackupCommand();
+            if (LOWORD(wParam) == kFixButton && HIWORD(wParam) == BN_CLICKED) OnFixCommand();
             return 0;
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
@@ -248,7 +271,8 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
     }
     auto window = std::make_unique<ExplainWindow>();
     const std::wstring withStop = resolve::WithFullStop(extension);
-    if (!window->Create(instance, owner, resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop)))
+    if (!window->Create(instance, owner, resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop),
+                        roots))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();

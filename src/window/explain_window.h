@@ -24,8 +24,10 @@ public:
 
     static bool RegisterWindowClass(HINSTANCE instance);
 
-    // Creates and shows the window, owned by the owner window, for one resolution.
-    bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform);
+    // Creates and shows the window, owned by the owner window, for one
+    // resolution read under the roots, which 备份… reads again.
+    bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform,
+                const resolve::RegistryRoots& roots);
 
     // ".txt", or "mailto:" for a link.
     std::wstring extension() const { return resolve::SubjectName(resolution_); }
@@ -40,6 +42,16 @@ public:
     // What Ctrl+C puts on the clipboard: the selected step, or the whole chain.
     std::wstring CopyText() const;
 
+    // 备份…: asks where in the save dialog, then writes the .reg file of
+    // every key and value this resolution reads, and says how it went
+    // beside the button.
+    void OnBackupCommand();
+    // 生成修复文件…: for the problems that have a safe remedy (none under
+    // HKEY_LOCAL_MACHINE), the fix file and its undo file beside it.
+    void OnFixCommand();
+    // What the line beside the buttons says about the last file written.
+    std::wstring BackupResultText() const;
+
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -51,6 +63,7 @@ private:
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
     void OnMinMaxInfo(MINMAXINFO& info) const;
     RECT InitialPlace(HWND owner) const;
+    bool AskSavePath(const std::wstring& defaultName, const wchar_t* title, std::wstring& path);
 
     HINSTANCE instance_ = nullptr;
     int dpi_ = 96;
@@ -62,6 +75,11 @@ private:
     HWND problemsBox_ = nullptr;
     HWND platformLabel_ = nullptr;
     HWND platformBox_ = nullptr;
+    HWND backupResult_ = nullptr;
+    HWND backupButton_ = nullptr;
+    HWND fixButton_ = nullptr;
+    std::wstring backupFolder_;     // where the last backup went
+    resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;
 };

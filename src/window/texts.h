@@ -71,6 +71,41 @@ inline std::wstring ActualRunText(const std::wstring& program, const std::wstrin
 
 // The 解析 window.
 inline std::wstring ExplainCaption(const std::wstring& extension) { return L"解析 " + extension; }
+// Its 备份…: the save dialog, and the line beside the button afterwards.
+inline constexpr wchar_t kBackupCommand[] = L"备份…";
+inline constexpr wchar_t kBackupDialogTitle[] = L"备份注册表项";
+inline constexpr wchar_t kBackupFilters[] = L"注册表文件 (*.reg)\0*.reg\0";
+// "txt-备份.reg", "mailto-备份.reg": the name without its full stop or colon.
+inline std::wstring BackupDefaultName(std::wstring subject) {
+    std::erase(subject, L'.');
+    std::erase(subject, L':');
+    return subject + L"-备份.reg";
+}
+inline std::wstring BackedUpText(const std::wstring& path) {
+    return L"已备份到 " + path + L"，用 reg import 导入即可写回";
+}
+inline std::wstring BackedUpWithGapsText(const std::wstring& path, std::size_t gaps) {
+    return L"已备份到 " + path + L"，但有 " + std::to_wstring(gaps) + L" 项无法写入 .reg 文件";
+}
+// 生成修复文件…: the fix file and, beside it, the undo file.
+inline constexpr wchar_t kFixCommand[] = L"生成修复文件…";
+inline constexpr wchar_t kFixDialogTitle[] = L"保存修复文件";
+inline std::wstring FixDefaultName(std::wstring subject) {
+    std::erase(subject, L'.');
+    std::erase(subject, L':');
+    return subject + L"-修复.reg";
+}
+inline constexpr wchar_t kNothingToFixText[] = L"没有可以安全修复的问题，未写入任何文件";
+inline std::wstring FixWrittenText(std::size_t changes, const std::wstring& path, const std::wstring& undoPath) {
+    return L"已写入 " + std::to_wstring(changes) + L" 处修复到 " + path + L"，撤销文件 " + undoPath +
+           L"；用 reg import 导入";
+}
+inline std::wstring FixFailedText(const std::wstring& path, const std::wstring& reason) {
+    return L"无法写入修复文件 " + path + L"：" + reason;
+}
+inline std::wstring BackupFailedText(const std::wstring& path, const std::wstring& reason) {
+    return L"无法备份到 " + path + L"：" + reason;
+}
 
 // 菜单 › 链接协议…: the window of every link scheme.
 inline constexpr wchar_t kProtocolsCommand[] = L"链接协议…";

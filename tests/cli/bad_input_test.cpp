@@ -68,7 +68,7 @@ TEST_F(BadInputTest, EachKindOfBadInputHasItsExitCodeAndMessage) {
 
 TEST_F(BadInputTest, HelpForTheProgramAndEachCommandExitsZero) {
     for (const wchar_t* command :
-         {L"", L"list", L"show", L"explain", L"export", L"diff", L"check", L"compare-defaults"}) {
+         {L"", L"list", L"show", L"explain", L"export", L"diff", L"check", L"compare-defaults", L"export-defaults"}) {
         std::vector<std::wstring> args;
         if (*command != L'\0') args.push_back(command);
         args.push_back(L"--help");

@@ -22,11 +22,14 @@ HKEY OpenBelow(HKEY parent, const std::wstring& path) {
 
 }  // namespace
 
-CliRoots::CliRoots() {
+CliRoots::CliRoots(Names names) {
     base_.CreateKey(kUser + L"\\Software\\Classes");
     base_.CreateKey(kMachine + L"\\Software\\Classes");
-    roots_.currentUser = {OpenBelow(base_.root(), kUser), L"HKEY_CURRENT_USER"};
-    roots_.localMachine = {OpenBelow(base_.root(), kMachine), L"HKEY_LOCAL_MACHINE"};
+    const bool real = names == Names::WhereTheyAre;
+    roots_.currentUser = {OpenBelow(base_.root(), kUser),
+                          real ? L"HKEY_CURRENT_USER\\" + UserPath() : L"HKEY_CURRENT_USER"};
+    roots_.localMachine = {OpenBelow(base_.root(), kMachine),
+                           real ? L"HKEY_CURRENT_USER\\" + MachinePath() : L"HKEY_LOCAL_MACHINE"};
     machineClasses_ = OpenBelow(base_.root(), kMachine + L"\\Software\\Classes");
     RegOverridePredefKey(HKEY_CLASSES_ROOT, machineClasses_);
 }
@@ -55,6 +58,23 @@ void CliRoots::SetUserValue(const std::wstring& path, const std::wstring& name, 
 }
 
 void CliRoots::DeleteMachineClass(const std::wstring& path) { base_.DeleteTree(kMachine + kClasses + path); }
+
+void CliRoots::SetUserRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data,
+                          DWORD size) {
+    base_.SetRaw(kUser + L"\\" + path, name, type, data, size);
+}
+
+void CliRoots::SetMachineRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data,
+                             DWORD size) {
+    base_.SetRaw(kMachine + L"\\" + path, name, type, data, size);
+}
+
+void CliRoots::DeleteEverything() {
+    for (const std::wstring& root : {kUser, kMachine}) base_.DeleteTree(root + L"\\Software");
+}
+
+std::wstring CliRoots::UserPath() const { return base_.rootPath() + L"\\" + kUser; }
+std::wstring CliRoots::MachinePath() const { return base_.rootPath() + L"\\" + kMachine; }
 
 void CliRoots::SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash) {
     const std::wstring key =

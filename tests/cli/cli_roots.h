@@ -14,7 +14,11 @@
 
 class CliRoots {
 public:
-    CliRoots();
+    // How the roots name themselves in key paths: as the hives they stand
+    // for, or by where they really are, so that a .reg file written from
+    // them imports back into the fixture.
+    enum class Names { AsHives, WhereTheyAre };
+    explicit CliRoots(Names names = Names::AsHives);
     ~CliRoots();
     CliRoots(const CliRoots&) = delete;
     CliRoots& operator=(const CliRoots&) = delete;
@@ -31,6 +35,15 @@ public:
     // Software\RegisteredApplications.
     void SetMachineValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void SetUserValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
+    // A value of any type with exactly these bytes, below the user's or
+    // the machine's root (not below Software\Classes).
+    void SetUserRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size);
+    void SetMachineRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size);
+    // Removes everything below both roots.
+    void DeleteEverything();
+    // Where the user's and the machine's roots lie below HKEY_CURRENT_USER.
+    std::wstring UserPath() const;
+    std::wstring MachinePath() const;
     // A per-user choice under the user's Explorer\FileExts.
     void SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash);
 

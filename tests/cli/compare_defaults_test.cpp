@@ -72,7 +72,7 @@ TEST_F(CompareDefaultsTest, AFileThatMatchesExitsZero) {
     EXPECT_EQ(run.out, L"一致 .brvtxt：Brv.Text（第 1 行）\n与实际生效的关联一致。\n");
 }
 
-TEST_F(CompareDefaultsTest, AMalformedFileIsReportedWithItsLineAndColumn) {
+TEST_F(CompareDefaultsTest, AFileThatIsNotADeploymentFileIsReportedWithItsLineAndColumn) {
     struct Malformed {
         const char* what;
         std::string xml;
@@ -88,12 +88,89 @@ TEST_F(CompareDefaultsTest, AMalformedFileIsReportedWithItsLineAndColumn) {
         {"end tag of another element",
          "<DefaultAssociations>\n<Association Identifier=\".txt\" ProgId=\"t\"></Other>\n</DefaultAssociations>",
          L"第 2 行"},
+        // Well-formed XML that is not a deployment file.
+        {"association without a ProgID",
+         "<DefaultAssociations>\n  <Association Identifier=\".brvtxt\" ProgId=\"Brv.Text\" />\n"
+         "  <Association Identifier=\".brvimg\" ApplicationName=\"Viewer\" />\n</DefaultAssociations>",
+         L"第 3 行第 4 列：Association 元素缺少 ProgId 属性"},
+        {"association without an identifier",
+         "<DefaultAssociations>\n<Association ProgId=\"Brv.Text\" ApplicationName=\"N\"/>\n</DefaultAssociations>",
+         L"第 2 行第 2 列：Association 元素缺少 Identifier 属性"},
+        {"association with neither", "<DefaultAssociations><Association ApplicationName=\"N\"/></DefaultAssociations>",
+         L"第 1 行第 23 列：Association 元素缺少 Identifier 和 ProgId 属性"},
+        {"empty root", "<?xml version=\"1.0\"?>\n<DefaultAssociations>\n</DefaultAssociations>\n",
+         L"第 2 行第 2 列：DefaultAssociations 中没有 Association 元素"},
+        {"empty root element", "<DefaultAssociations/>",
+         L"第 1 行第 2 列：DefaultAssociations 中没有 Association 元素"},
+        {"only other elements",
+         "<DefaultAssociations>\n  <Other Identifier=\".brvtxt\" ProgId=\"t\"/>\n</DefaultAssociations>",
+         L"第 1 行第 2 列：DefaultAssociations 中没有 Association 元素"},
+        {"other root, deployment-like",
+         "<Associations>\n<Association Identifier=\".brvtxt\" ProgId=\"t\"/>\n</Associations>",
+         L"第 1 行第 2 列：根元素应为 DefaultAssociations，而不是 Associations"},
     };
     for (const Malformed& input : cases) {
         const CliRun run = Compare(input.xml);
         EXPECT_EQ(run.exitCode, cli::kExitMalformed) << input.what;
         EXPECT_NE(run.err.find(input.message), std::wstring::npos) << input.what << ": " << exports::ToUtf8(run.err);
+        EXPECT_TRUE(run.out.empty()) << input.what;
     }
 }
 
 }  // namespace
+
+// export-defaults writes what is in effect as a deployment file, which
+// compare-defaults on the same machine finds the same entry by entry.
+class ExportDefaultsTest : public CompareDefaultsTest {
+protected:
+    void SetUp() override {
+        CompareDefaultsTest::SetUp();
+        fixture_.AddMachineType(L".brvamp", L"Brv.A&B\"<'>", L"符号", L"open", L"notepad.exe %1");
+        fixture_.AddMachineType(L".brvctl\x07", L"Brv.Control", L"控制", L"open", L"notepad.exe %1");
+    }
+};
+
+TEST_F(ExportDefaultsTest, WhatIsInEffectComesBackTheSameFromCompareDefaults) {
+    TempFile written{L"exported-defaults.xml"};
+    const CliRun exported = RunCommand({L"export-defaults", L"-o", written.path()}, fixture_.roots());
+    ASSERT_EQ(exported.exitCode, cli::kExitOk) << exports::ToUtf8(exported.err);
+    EXPECT_TRUE(exported.out.empty());
+    // The name with a control character cannot travel in an attribute: it is
+    // left out, and said so.
+    EXPECT_NE(exported.err.find(L"未写入 .brvctl\x07"), std::wstring::npos) << exports::ToUtf8(exported.err);
+    EXPECT_NE(exported.err.find(L"已写入 7 个默认关联"), std::wstring::npos) << exports::ToUtf8(exported.err);
+
+    const std::string xml = written.Read();
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0) == 0 ||
+                  xml.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0) == 0,
+              true)
+        << xml;
+    for (const char* entry :
+         {"Identifier=\".brvtxt\" ProgId=\"Brv.Text\"", "Identifier=\".brvimg\" ProgId=\"Brv.Image2\"",
+          "Identifier=\".brvimg2\" ProgId=\"Brv.Image2\"", "Identifier=\".brvöß文\" ProgId=\"Brv.Öffnen文\"",
+          "Identifier=\".brvamp\" ProgId=\"Brv.A&amp;B&quot;&lt;'&gt;\"", "Identifier=\"brvlink\" ProgId=\"brvlink\"",
+          "Identifier=\"http\" ProgId=\"http\""})
+        EXPECT_NE(xml.find(entry), std::string::npos) << entry << "\n" << xml;
+    EXPECT_EQ(xml.find("ApplicationName=\"\""), std::string::npos) << xml;
+
+    const CliRun compared = RunCommand({L"compare-defaults", written.path()}, fixture_.roots());
+    EXPECT_EQ(compared.exitCode, cli::kExitOk) << exports::ToUtf8(compared.err) << exports::ToUtf8(compared.out);
+    std::size_t matches = 0;
+    for (std::size_t at = 0; (at = compared.out.find(L"一致 ", at)) != std::wstring::npos; ++at)
+        matches += at == 0 || compared.out[at - 1] == L'\n';
+    EXPECT_EQ(matches, 7u) << exports::ToUtf8(compared.out);
+    EXPECT_EQ(compared.out.find(L"不一致"), std::wstring::npos) << exports::ToUtf8(compared.out);
+
+    // Without -o the same document goes to the standard output.
+    const CliRun toOutput = RunCommand({L"export-defaults"}, fixture_.roots());
+    EXPECT_EQ(toOutput.exitCode, cli::kExitOk);
+    EXPECT_EQ(exports::ToUtf8(toOutput.out), xml.substr(xml.find('<')));
+}
+
+TEST_F(ExportDefaultsTest, AFileThatCannotBeWrittenExitsFour) {
+    const CliRun run =
+        RunCommand({L"export-defaults", L"-o", L"C:\\brisvane-no-such-folder\\defaults.xml"}, fixture_.roots());
+    EXPECT_EQ(run.exitCode, cli::kExitFileError);
+    EXPECT_NE(run.err.find(L"无法写入文件 C:\\brisvane-no-such-folder\\defaults.xml"), std::wstring::npos)
+        << exports::ToUtf8(run.err);
+}

@@ -442,3 +442,58 @@ TEST_F(ExportFormatTest, AnExportReplacesTheFileWholeOrLeavesTheOldOneAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// export --format jsonl: one whole object per line, for each extension and
+// then each link scheme, each with the machine, the user and the time, and
+// otherwise the members of the JSON export's records.
+TEST_F(ExportFormatTest, JsonLinesHoldOneObjectPerExtensionAndSchemeEachWithItsMachine) {
+    fixture_.SetMachineClass(L"brvlink", L"", L"URL:Brv 链接");
+    fixture_.SetMachineClass(L"brvlink", L"URL Protocol", L"");
+    fixture_.SetMachineClass(L"brvlink\\shell\\open\\command", L"", L"C:\\windows\\system32\\notepad.exe \"%1\"");
+    TempFile lines{L"export.jsonl"};
+    const CliRun run = RunCommand({L"export", L"--format", L"jsonl", L"-o", lines.path()}, fixture_.roots());
+    ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"已导出 4 个扩展名和 1 个链接协议到 "), std::wstring::npos) << exports::ToUtf8(run.err);
+    const std::string text = lines.Read();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+
+    std::vector<Json> objects;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        objects.push_back(Json::parse(text.substr(start, end - start)));  // throws unless one whole object
+        start = end + 1;
+    }
+    ASSERT_EQ(objects.size(), 5u) << text;
+    const std::vector<std::string> order = {".brva", ".brvb", ".brvc", ".brvd"};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Json& object = objects[i];
+        for (const char* member : {"computer", "user", "createdUtc"})
+            EXPECT_TRUE(object[member].is_string() && !object[member].get<std::string>().empty()) << member;
+        EXPECT_EQ(object["computer"], baseline_["computer"]);
+        EXPECT_EQ(object["user"], baseline_["user"]);
+        if (i < order.size()) {
+            EXPECT_EQ(object["kind"], "extension");
+            EXPECT_EQ(object["extension"], order[i]);
+            Json record = Record(baseline_, order[i].c_str());
+            for (const auto& [member, value] : record.items()) EXPECT_EQ(object[member], value) << member;
+        }
+    }
+    const Json& link = objects.back();
+    EXPECT_EQ(link["kind"], "protocol");
+    EXPECT_EQ(link["protocol"], "brvlink");
+    EXPECT_FALSE(link.contains("extension"));
+    EXPECT_EQ(link["effective"]["progId"], "brvlink");
+    EXPECT_EQ(link["effective"]["executable"], "C:\\windows\\system32\\notepad.exe");
+    EXPECT_EQ(link["typeName"], exports::ToUtf8(L"URL:Brv 链接"));
+
+    // The standard output gets the same lines.
+    const CliRun toOutput = RunCommand({L"export", L"--format", L"jsonl"}, fixture_.roots());
+    EXPECT_EQ(toOutput.exitCode, cli::kExitOk);
+    EXPECT_EQ(std::count(toOutput.out.begin(), toOutput.out.end(), L'\n'), 5);
+}
+
+}  // namespace
