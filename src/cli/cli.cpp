@@ -38,6 +38,8 @@ struct Request {
     std::string diffFormat = "text";
     std::string defaultsPath;
     bool listProtocols = false;
+    std::string handlersFormat = "text";
+    bool allHandlers = false;
 };
 
 struct Commands {
@@ -48,6 +50,7 @@ struct Commands {
     CLI::App* diff;
     CLI::App* check;
     CLI::App* compareDefaults;
+    CLI::App* handlers;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -73,6 +76,15 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.compareDefaults =
         app.add_subcommand("compare-defaults", "将默认关联 XML 文件与实际生效的关联比较，列出不一致之处");
     commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件")->required();
+    commands.handlers = app.add_subcommand(
+        "handlers", "一个扩展名或链接协议的外壳扩展（右键菜单、属性页、缩略图、预览……）：CLSID、DLL 和问题");
+    CLI::Option* handlersSubject =
+        commands.handlers->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:");
+    CLI::Option* allHandlers = commands.handlers->add_flag(
+        "--all", request.allHandlers, "类根中注册的全部外壳扩展，以及覆盖图标标识符（按加载顺序）");
+    handlersSubject->excludes(allHandlers);
+    commands.handlers->add_option("--format", request.handlersFormat, "text 或 json")
+        ->check(CLI::IsMember({"text", "json"}));
     return commands;
 }
 
@@ -93,6 +105,8 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
         return DiffCommand(context, FromUtf8(request.diffBefore), FromUtf8(request.diffAfter),
                            FormatNamed(request.diffFormat));
     if (commands.check->parsed()) return CheckCommand(context);
+    if (commands.handlers->parsed())
+        return HandlersCommand(context, extension, request.allHandlers, FormatNamed(request.handlersFormat));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -140,9 +154,12 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
         return kExitOk;
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
-            return Usage(err, L"请给出一个命令：list、show、explain、export、diff、check 或 compare-defaults");
+            return Usage(err,
+                         L"请给出一个命令：list、show、explain、handlers、export、diff、check 或 compare-defaults");
         return Usage(err, UsageFault(fault));
     }
+    if (commands.handlers->parsed() && request.extension.empty() && !request.allHandlers)
+        return Usage(err, L"handlers 需要一个扩展名、一个链接协议或 --all");
     return Dispatch(commands, request, CommandContext{roots, out, err});
 }
 

@@ -25,6 +25,8 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
 int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
 int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+// One type's or link's shell extension handlers; with all, every one in the class root and the overlay icons.
+int HandlersCommand(const CommandContext& context, const std::wstring& name, bool all, Format format);
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes). A scheme is written with its

@@ -31,6 +31,14 @@ CliRoots::CliRoots() {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, machineClasses_);
 }
 
+void CliRoots::SetMachine(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kMachine + L"\\" + path, name, value);
+}
+
+void CliRoots::SetUser(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kUser + L"\\" + path, name, value);
+}
+
 CliRoots::~CliRoots() {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegCloseKey(machineClasses_);

@@ -25,6 +25,9 @@ public:
     void SetUserClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void SetMachineClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void DeleteMachineClass(const std::wstring& path);
+    // A path below the local machine's or the current user's root itself.
+    void SetMachine(const std::wstring& path, const std::wstring& name, const std::wstring& value);
+    void SetUser(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     // A per-user choice under the user's Explorer\FileExts.
     void SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash);
 
