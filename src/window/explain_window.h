@@ -1,7 +1,9 @@
 #pragma once
 // 解析: one extension's resolution, laid out for reading. At the top, what a
 // double-click runs; below, every step Windows takes to get there, the steps
-// that don't apply greyed; then the problems and the platform's own answer.
+// that don't apply greyed; the shell extension handlers the type loads,
+// those that don't load greyed; then the problems and the platform's own
+// answer.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "resolve/handlers.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution.h"
 #include "win32/controls.h"
@@ -25,7 +28,8 @@ public:
     static bool RegisterWindowClass(HINSTANCE instance);
 
     // Creates and shows the window, owned by the owner window, for one resolution.
-    bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform);
+    bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform,
+                std::vector<resolve::ShellHandler> handlers = {});
 
     // ".txt", or "mailto:" for a link.
     std::wstring extension() const { return resolve::SubjectName(resolution_); }
@@ -39,6 +43,8 @@ public:
 
     // What Ctrl+C puts on the clipboard: the selected step, or the whole chain.
     std::wstring CopyText() const;
+    // What Ctrl+C on the handlers puts there: the selected handler's row, tab-separated.
+    std::wstring HandlerCopyText() const;
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -46,9 +52,11 @@ private:
     HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     bool CreateControls();
     void FillChain();
+    void FillHandlers();
     void LayOut(int width, int height);
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
+    LRESULT OnHandlersCustomDraw(NMLVCUSTOMDRAW& draw) const;
     void OnMinMaxInfo(MINMAXINFO& info) const;
     RECT InitialPlace(HWND owner) const;
 
@@ -58,12 +66,15 @@ private:
     HWND winnerBox_ = nullptr;
     HWND chainLabel_ = nullptr;
     win32::ListView chainList_;
+    HWND handlersLabel_ = nullptr;
+    win32::ListView handlersList_;
     HWND problemsLabel_ = nullptr;
     HWND problemsBox_ = nullptr;
     HWND platformLabel_ = nullptr;
     HWND platformBox_ = nullptr;
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;
+    std::vector<resolve::ShellHandler> handlers_;
 };
 
 // The open 解析 windows of one owner, one per extension or link scheme

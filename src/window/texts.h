@@ -83,6 +83,9 @@ inline constexpr wchar_t kProtocolsCaption[] = L"链接协议";
 inline constexpr const wchar_t* kProtocolColumns[] = {L"协议", L"打开程序", L"来源", L"问题", L"命令"};
 inline constexpr wchar_t kNoProgram[] = L"（无）";
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
+// The 解析 window's shell extension handlers, those that don't load greyed.
+inline constexpr wchar_t kHandlersLabel[] = L"外壳扩展：";
+inline constexpr const wchar_t* kHandlerColumns[] = {L"类型", L"名称", L"来自", L"CLSID", L"DLL", L"问题"};
 // The chain's columns and headings are those of the chain as text.
 using resolve::kChainColumns;
 using resolve::kPlatformLabel;
