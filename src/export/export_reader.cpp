@@ -17,9 +17,23 @@ namespace {
 using Json = nlohmann::json;
 
 // The object or array of the export the reader is inside.
-enum class Place { Document, Extensions, Record, Effective, Verbs, Verb, Problems, Problem, Skipped };
+enum class Place {
+    Document,
+    Extensions,
+    Record,
+    Effective,
+    Verbs,
+    Verb,
+    Problems,
+    Problem,
+    Handlers,
+    Handler,
+    Skipped
+};
 
-bool IsArray(Place place) { return place == Place::Extensions || place == Place::Verbs || place == Place::Problems; }
+bool IsArray(Place place) {
+    return place == Place::Extensions || place == Place::Verbs || place == Place::Problems || place == Place::Handlers;
+}
 
 struct Frame {
     explicit Frame(Place where) : place(where) {}
@@ -111,6 +125,7 @@ private:
                 if (key == kVerbsName) return Container(Place::Verbs);
                 if (key == kEffectiveName) return Container(Place::Effective);
                 if (key == kProblemsName) return Container(Place::Problems);
+                if (key == kHandlersName) return Container(Place::Handlers);
                 return TextSlot(record(), kRecordFields);
             case Place::Effective:
                 return TextSlot(record().effective, kEffectiveFields);
@@ -122,6 +137,10 @@ private:
                 return {Slot::Kind::Problem};
             case Place::Problem:
                 return TextSlot(record().problems.back(), kProblemFields);
+            case Place::Handlers:
+                return Container(Place::Handler);
+            case Place::Handler:
+                return TextSlot(record().handlers.back(), kHandlerFields);
             case Place::Skipped:
                 break;
         }
@@ -228,6 +247,7 @@ private:
         if (place == Place::Record) document_.records.emplace_back();
         if (place == Place::Verb) record().verbs.emplace_back();
         if (place == Place::Problem) record().problems.emplace_back();
+        if (place == Place::Handler) record().handlers.emplace_back();
         if (place == Place::Extensions) extensionsSeen_ = true;
         frames_.emplace_back(place);
         return true;
@@ -251,6 +271,7 @@ private:
         if (frame.place == Place::Record) complete = HasRequired(kRecordFields);
         if (frame.place == Place::Verb) complete = HasRequired(kVerbFields);
         if (frame.place == Place::Problem) complete = HasRequired(kProblemFields);
+        if (frame.place == Place::Handler) complete = HasRequired(kHandlerFields);
         if (frame.place == Place::Document) complete = DocumentComplete();
         frames_.pop_back();
         return complete;

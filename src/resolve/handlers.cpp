@@ -95,29 +95,43 @@ std::wstring HandlerProblemsText(const ShellHandler& handler) {
     return text;
 }
 
+namespace {
+
+// The type's or link's class keys, in the order Explorer reads them.
+void ReadTypeHandlers(HandlerReader& reader, const Resolution& resolution, std::vector<ShellHandler>& handlers) {
+    if (!resolution.protocol.empty()) {
+        reader.ReadClass(resolution.protocol, Layer::ProtocolKey, handlers);
+        if (resolution.hasWinner && !SameRegistryName(resolution.progId, resolution.protocol))
+            reader.ReadClass(resolution.progId, Layer::ProgId, handlers);
+        return;
+    }
+    if (resolution.extension.empty() || resolution.extension.find(L'\\') != std::wstring::npos) return;
+    reader.ReadClass(resolution.extension, Layer::ExtensionKey, handlers);
+    if (resolution.hasWinner)
+        reader.ReadClass(resolution.progId, resolution.progIdSource == Layer::Unknown ? Layer::Unknown : Layer::ProgId,
+                         handlers);
+    reader.ReadClass(L"SystemFileAssociations\\" + resolution.extension, Layer::SystemFileAssociations, handlers);
+    if (!resolution.perceivedType.empty() && resolution.perceivedType.find(L'\\') == std::wstring::npos)
+        reader.ReadClass(L"SystemFileAssociations\\" + resolution.perceivedType, Layer::PerceivedSystemFileAssociations,
+                         handlers);
+    reader.ReadClass(L"*", Layer::AllFiles, handlers);
+    reader.ReadClass(L"AllFilesystemObjects", Layer::AllFilesystemObjects, handlers);
+    reader.ReadPropertyHandler(resolution.extension, std::nullopt, handlers);
+}
+
+}  // namespace
+
 std::vector<ShellHandler> ListHandlers(const Resolution& resolution, const RegistryRoots& roots) {
+    HandlerCatalog catalog(roots);
+    return catalog.ListFor(resolution);
+}
+
+HandlerCatalog::HandlerCatalog(const RegistryRoots& roots) : reader_(std::make_unique<HandlerReader>(roots)) {}
+HandlerCatalog::~HandlerCatalog() = default;
+
+std::vector<ShellHandler> HandlerCatalog::ListFor(const Resolution& resolution) {
     std::vector<ShellHandler> handlers;
-    Guarded(L"listing a type's shell extension handlers", [&] {
-        HandlerReader reader(roots);
-        if (!resolution.protocol.empty()) {
-            reader.ReadClass(resolution.protocol, Layer::ProtocolKey, handlers);
-            if (resolution.hasWinner && !SameRegistryName(resolution.progId, resolution.protocol))
-                reader.ReadClass(resolution.progId, Layer::ProgId, handlers);
-            return;
-        }
-        if (resolution.extension.empty() || resolution.extension.find(L'\\') != std::wstring::npos) return;
-        reader.ReadClass(resolution.extension, Layer::ExtensionKey, handlers);
-        if (resolution.hasWinner)
-            reader.ReadClass(resolution.progId,
-                             resolution.progIdSource == Layer::Unknown ? Layer::Unknown : Layer::ProgId, handlers);
-        reader.ReadClass(L"SystemFileAssociations\\" + resolution.extension, Layer::SystemFileAssociations, handlers);
-        if (!resolution.perceivedType.empty() && resolution.perceivedType.find(L'\\') == std::wstring::npos)
-            reader.ReadClass(L"SystemFileAssociations\\" + resolution.perceivedType,
-                             Layer::PerceivedSystemFileAssociations, handlers);
-        reader.ReadClass(L"*", Layer::AllFiles, handlers);
-        reader.ReadClass(L"AllFilesystemObjects", Layer::AllFilesystemObjects, handlers);
-        reader.ReadPropertyHandler(resolution.extension, std::nullopt, handlers);
-    });
+    Guarded(L"listing a type's shell extension handlers", [&] { ReadTypeHandlers(*reader_, resolution, handlers); });
     return handlers;
 }
 

@@ -3,6 +3,7 @@
 // right-click menu's entries, property pages, icons, previews, thumbnails
 // and the rest, each a COM class found through its CLSID. Read from the
 // registry and the file system only: no handler and no DLL is ever loaded.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,24 @@ constexpr int kOverlaySlots = 15;
 // layer: the extension key, the ProgID, SystemFileAssociations\<ext> and
 // \<PerceivedType>, *, AllFilesystemObjects, and the property handler.
 std::vector<ShellHandler> ListHandlers(const Resolution& resolution, const RegistryRoots& roots);
+
+namespace detail {
+class HandlerReader;
+}
+
+// The same for many types in turn, each CLSID and the Blocked lists read
+// once for all of them, as an export of every type needs.
+class HandlerCatalog {
+public:
+    explicit HandlerCatalog(const RegistryRoots& roots);
+    ~HandlerCatalog();
+    HandlerCatalog(const HandlerCatalog&) = delete;
+    HandlerCatalog& operator=(const HandlerCatalog&) = delete;
+    std::vector<ShellHandler> ListFor(const Resolution& resolution);
+
+private:
+    std::unique_ptr<detail::HandlerReader> reader_;
+};
 
 // Every handler registered anywhere in the class root: below every top-level
 // key, every SystemFileAssociations\<type>, and the folders' Directory,

@@ -176,4 +176,54 @@ TEST_F(HandlersCommandTest, CheckSaysEachHandlerProblemOnce) {
     EXPECT_EQ(out.substr(out.size() - summary.size()), summary) << ToUtf8(out);
 }
 
+// The export carries each type's handlers; diff shows the ones added and
+// removed, once both exports are of the minor version that holds them.
+TEST_F(HandlersCommandTest, ExportCarriesTheHandlersAndDiffShowsThoseAddedAndRemoved) {
+    const TempFile before(L"handlers-before.json");
+    ASSERT_EQ(RunCommand({L"export", L"-o", before.path()}, fixture_.roots()).exitCode, cli::kExitOk);
+    const nlohmann::json exported = nlohmann::json::parse(before.Read());
+    const nlohmann::json& record = exported.at("extensions").at(0);
+    ASSERT_EQ(record.at("extension"), ".brv");
+    const nlohmann::json& handlers = record.at("handlers");
+    ASSERT_EQ(handlers.size(), 4u);
+    wchar_t system[MAX_PATH]{};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(handlers.at(0), (nlohmann::json{{"kind", "context-menu"},
+                                              {"hangsOn", "brvfile"},
+                                              {"name", "Able"},
+                                              {"clsid", ToUtf8(kGood)},
+                                              {"dll", ToUtf8(std::wstring(system) + L"\\shell32.dll")},
+                                              {"threadingModel", "Apartment"},
+                                              {"displayName", ToUtf8(L"处理程序 B7B00001")},
+                                              {"problems", ""}}));
+    EXPECT_EQ(handlers.at(1).at("problems"), "handler-dll-missing");
+    EXPECT_EQ(handlers.at(3).at("hangsOn"), "*");
+
+    // One handler gone, one new, one whose DLL moved.
+    fixture_.DeleteMachineClass(L"brvfile\\shellex\\ContextMenuHandlers\\Gone");
+    fixture_.SetMachineClass(L"brvfile\\shellex\\ContextMenuHandlers\\New 新", L"", kGood);
+    fixture_.SetMachineClass(L"CLSID\\" + kBlockedClass + L"\\InprocServer32", L"", kGoneDll);
+    const TempFile after(L"handlers-after.json");
+    ASSERT_EQ(RunCommand({L"export", L"-o", after.path()}, fixture_.roots()).exitCode, cli::kExitOk);
+
+    // The exports this program writes now are of the minor version before the
+    // handlers': their handlers are not compared.
+    const CliRun older = RunCommand({L"diff", before.path(), after.path()}, fixture_.roots());
+    EXPECT_EQ(older.out.find(L"handlers["), std::wstring::npos) << ToUtf8(older.out);
+
+    for (const TempFile* file : {&before, &after}) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(file->Read());
+        json["minorVersion"] = 2;
+        file->Write(json.dump(2));
+    }
+    const CliRun run = RunCommand({L"diff", before.path(), after.path()}, fixture_.roots());
+    EXPECT_EQ(run.exitCode, cli::kExitFound) << ToUtf8(run.err);
+    const std::wstring expected =
+        L"更改 .brv handlers[Gone]：「" + kGone + L"」 → （空）\n" + L"更改 .brv handlers[Blocked].dll：「" +
+        std::wstring(system) + L"\\shell32.dll」 → 「" + kGoneDll + L"」\n" +
+        L"更改 .brv handlers[Blocked].problems：「handler-blocked」 → 「handler-dll-missing handler-blocked」\n" +
+        L"更改 .brv handlers[New 新]：（空） → 「" + kGood + L"」\n";
+    EXPECT_NE(run.out.find(expected), std::wstring::npos) << ToUtf8(run.out);
+}
+
 }  // namespace
