@@ -88,6 +88,19 @@ bool HandlerLoads(const ShellHandler& handler) {
            handler.native.presence != FilePresence::Missing;
 }
 
+std::wstring HandlerDllText(const HandlerServer& server) {
+    if (!server.registered) return L"";
+    if (server.dllPath.empty()) return server.dll;
+    switch (server.presence) {
+        case FilePresence::Missing:
+            return server.dllPath + L"（不存在）";
+        case FilePresence::OnNetwork:
+            return server.dllPath + L"（" + kNotCheckedOnNetwork + L"）";
+        default:
+            return server.dllPath;
+    }
+}
+
 std::wstring HandlerProblemsText(const ShellHandler& handler) {
     std::wstring text;
     for (const Problem& problem : handler.problems)

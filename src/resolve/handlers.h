@@ -61,6 +61,10 @@ struct ShellHandler {
 // Whether Explorer would load it: its class registered with a DLL that is
 // there (or on the network, unchecked), and not blocked.
 bool HandlerLoads(const ShellHandler& handler);
+// The DLL as the loader finds it, with "（不存在）" after one that is not
+// there and the network note after one on a share; empty when the class is
+// not registered.
+std::wstring HandlerDllText(const HandlerServer& server);
 // The problems' texts in one line, each after its severity, "；" between them.
 std::wstring HandlerProblemsText(const ShellHandler& handler);
 

@@ -53,20 +53,6 @@ constexpr int kOwnerOffset = 40;
 
 bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-// The DLL as the loader finds it, and whether it is there.
-std::wstring DllText(const resolve::HandlerServer& server) {
-    if (!server.registered) return L"";
-    if (server.dllPath.empty()) return server.dll;
-    switch (server.presence) {
-        case resolve::FilePresence::Missing:
-            return server.dllPath + L"（不存在）";
-        case resolve::FilePresence::OnNetwork:
-            return server.dllPath + L"（" + resolve::kNotCheckedOnNetwork + L"）";
-        default:
-            return server.dllPath;
-    }
-}
-
 }  // namespace
 
 bool ExplainWindow::RegisterWindowClass(HINSTANCE instance) {
@@ -168,7 +154,7 @@ void ExplainWindow::FillHandlers() {
         handlersList_.SetSubItem(row, 1, handler.name);
         handlersList_.SetSubItem(row, 2, handler.layer ? resolve::LayerName(*handler.layer) : handler.hangsOn);
         handlersList_.SetSubItem(row, 3, handler.clsid);
-        handlersList_.SetSubItem(row, 4, DllText(handler.native));
+        handlersList_.SetSubItem(row, 4, resolve::HandlerDllText(handler.native));
         handlersList_.SetSubItem(row, 5, resolve::HandlerProblemsText(handler));
     }
 }
