@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "resolve/texts.h"
@@ -95,22 +96,47 @@ void HandlerReader::ReadBlocked(const RegistryRoot& root) {
     for (std::wstring& name : ValueNames(key.get(), kMaxBlocked)) blocked_.insert(std::move(name));
 }
 
+// A key of the merged view below one already open. Where the parent came
+// from the local machine, the current user has no key of the parent's path,
+// so none of the child's either: the child is opened below the parent alone,
+// one request instead of two.
+ClassKey HandlerReader::OpenBelow(const ClassKey& parent, const std::wstring& parentPath,
+                                  const std::wstring& name) const {
+    if (!parent) return {};
+    if (parent.fromUser) return view_.Open(parentPath + L"\\" + name);
+    ClassKey child;
+    child.key = RegistryKey::Open(parent.key.get(), name);
+    child.fullPath = parent.fullPath + L"\\" + name;
+    return child;
+}
+
+// The subkeys of a merged key: both hives' where the current user has it,
+// the machine's alone otherwise.
+std::vector<std::wstring> HandlerReader::NamesBelow(const ClassKey& key, const std::wstring& path) const {
+    if (!key) return {};
+    if (!key.fromUser) return SubkeyNames(key.key.get(), kMaxHandlersPerList);
+    bool more = false;
+    return view_.SubkeyNames(path, kMaxHandlersPerList, &more);
+}
+
 void HandlerReader::ReadClass(const std::wstring& classPath, std::optional<Layer> layer,
                               std::vector<ShellHandler>& into) {
-    const std::wstring shellex = classPath + L"\\shellex";
-    bool more = false;
-    const std::vector<std::wstring> present = view_.SubkeyNames(shellex, kMaxHandlersPerList, &more);
+    const std::wstring shellexPath = classPath + L"\\shellex";
+    const ClassKey shellex = view_.Open(shellexPath);
+    const std::vector<std::wstring> present = NamesBelow(shellex, shellexPath);
     if (present.empty()) return;
     const std::size_t first = into.size();
     for (const KindKey& kind : kKindKeys) {
-        bool found = false;
-        for (const std::wstring& name : present) found = found || SameRegistryName(name, kind.key);
-        if (!found) continue;
-        const std::wstring path = shellex + L"\\" + kind.key;
+        const auto found = std::find_if(present.begin(), present.end(),
+                                        [&kind](const std::wstring& name) { return SameRegistryName(name, kind.key); });
+        if (found == present.end()) continue;
+        const ClassKey key = OpenBelow(shellex, shellexPath, kind.key);
+        const std::wstring path = shellexPath + L"\\" + kind.key;
         if (kind.list)
-            ReadList(kind.kind, path, into);
-        else
-            ReadSingle(kind.kind, path, into);
+            ReadList(kind.kind, key, path, into);
+        else if (key)
+            into.push_back(
+                Resolved(kind.kind, *found, win32::Trimmed(ReadValue(key.key.get(), L"").Text()), key.fullPath));
     }
     for (std::size_t i = first; i < into.size(); ++i) {
         into[i].hangsOn = classPath;
@@ -118,24 +144,16 @@ void HandlerReader::ReadClass(const std::wstring& classPath, std::optional<Layer
     }
 }
 
-void HandlerReader::ReadList(HandlerKind kind, const std::wstring& listPath, std::vector<ShellHandler>& into) {
-    bool more = false;
-    for (const std::wstring& name : view_.SubkeyNames(listPath, kMaxHandlersPerList, &more)) {
-        const ClassKey key = view_.Open(listPath + L"\\" + name);
+void HandlerReader::ReadList(HandlerKind kind, const ClassKey& list, const std::wstring& listPath,
+                             std::vector<ShellHandler>& into) {
+    for (const std::wstring& name : NamesBelow(list, listPath)) {
+        const ClassKey key = OpenBelow(list, listPath, name);
         std::wstring clsid = win32::Trimmed(ReadValue(key.key.get(), L"").Text());
         // The documented form puts the CLSID in the default value; many
         // handlers name their key by the CLSID and leave the value empty.
         if (clsid.empty() && IsClsidSpelling(name)) clsid = name;
         into.push_back(Resolved(kind, name, clsid, key.fullPath));
     }
-}
-
-void HandlerReader::ReadSingle(HandlerKind kind, const std::wstring& path, std::vector<ShellHandler>& into) {
-    const ClassKey key = view_.Open(path);
-    if (!key) return;
-    const std::wstring clsid = win32::Trimmed(ReadValue(key.key.get(), L"").Text());
-    const std::size_t slash = path.rfind(L'\\');
-    into.push_back(Resolved(kind, path.substr(slash + 1), clsid, key.fullPath));
 }
 
 void HandlerReader::ReadPropertyHandler(const std::wstring& extension, std::optional<Layer> layer,
@@ -152,12 +170,13 @@ void HandlerReader::ReadPropertyHandler(const std::wstring& extension, std::opti
     into.push_back(std::move(handler));
 }
 
-HandlerServer HandlerReader::ReadServer(const std::wstring& classPath, bool wow32) const {
+HandlerServer HandlerReader::ReadServer(const std::wstring& classPath, bool wow32, std::wstring& displayName) const {
     HandlerServer server;
     const ClassKey classKey = view_.Open(classPath);
     if (!classKey) return server;
     server.registered = true;
-    const ClassKey inproc = view_.Open(classPath + L"\\InprocServer32");
+    if (displayName.empty()) displayName = ResolveIndirect(ReadValue(classKey.key.get(), L"").Text());
+    const ClassKey inproc = OpenBelow(classKey, classPath, L"InprocServer32");
     if (!inproc) return server;
     server.key = inproc.fullPath;
     server.dll = ReadValue(inproc.key.get(), L"").Text();
@@ -174,10 +193,8 @@ const HandlerReader::ClassInfo& HandlerReader::Lookup(const std::wstring& clsid)
     // A name with a backslash would reach some other key.
     if (!clsid.empty() && clsid.find(L'\\') == std::wstring::npos) {
         const std::wstring path = L"CLSID\\" + clsid;
-        info.native = ReadServer(path, false);
-        info.wow32 = ReadServer(kWow32Classes + path, true);
-        const ClassKey key = view_.Open(info.native.registered ? path : kWow32Classes + path);
-        info.displayName = ResolveIndirect(ReadValue(key.key.get(), L"").Text());
+        info.native = ReadServer(path, false, info.displayName);
+        info.wow32 = ReadServer(kWow32Classes + path, true, info.displayName);
     }
     return classes_.emplace(clsid, std::move(info)).first->second;
 }

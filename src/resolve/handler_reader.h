@@ -39,10 +39,13 @@ private:
         std::wstring displayName;
     };
     const ClassInfo& Lookup(const std::wstring& clsid);
-    HandlerServer ReadServer(const std::wstring& classPath, bool wow32) const;
+    // The display name is the first registered view's class key's default value.
+    HandlerServer ReadServer(const std::wstring& classPath, bool wow32, std::wstring& displayName) const;
+    ClassKey OpenBelow(const ClassKey& parent, const std::wstring& parentPath, const std::wstring& name) const;
+    std::vector<std::wstring> NamesBelow(const ClassKey& key, const std::wstring& path) const;
     void ReadBlocked(const RegistryRoot& root);
-    void ReadList(HandlerKind kind, const std::wstring& listPath, std::vector<ShellHandler>& into);
-    void ReadSingle(HandlerKind kind, const std::wstring& path, std::vector<ShellHandler>& into);
+    void ReadList(HandlerKind kind, const ClassKey& list, const std::wstring& listPath,
+                  std::vector<ShellHandler>& into);
     static void AddProblems(ShellHandler& handler);
 
     const RegistryRoots& roots_;

@@ -300,6 +300,16 @@ const ProblemCase kProblemCases[] = {
      {{ProblemKind::HandlerBlocked, kGood, Severity::Note}},
      false,
      FilePresence::Present},
+    {"the user's class key over the machine's, its InprocServer32 the machine's",
+     L"MergedServer",
+     kOther,
+     [](ResolveFixture& f) {
+         f.UserClass(L"CLSID\\" + kOther, L"", L"用户的名称");
+         MachineServer(f, kOther, L"shell32.dll", REG_SZ);
+     },
+     {},
+     true,
+     FilePresence::Present},
     {"a DLL on a share, never looked at",
      L"OnShare",
      kOther,
