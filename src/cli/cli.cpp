@@ -46,6 +46,8 @@ struct Request {
     bool listProtocols = false;
     std::string appName;
     std::string appsFormat = "text";
+    std::string handlersFormat = "text";
+    bool allHandlers = false;
 };
 
 struct Commands {
@@ -61,6 +63,7 @@ struct Commands {
     CLI::App* exportDefaults;
     CLI::App* backup;
     CLI::App* fix;
+    CLI::App* handlers;
 };
 
 Commands AddCommands(CLI::App& app, Request& request) {
@@ -112,6 +115,15 @@ Commands AddCommands(CLI::App& app, Request& request) {
     fixSubject->excludes(fixAll);
     commands.fix->add_flag("--machine", request.fixMachine, "也修复 HKEY_LOCAL_MACHINE 下的问题（导入需要管理员权限）");
     commands.fix->add_option("-o,--output", request.fixPath, "修复文件；撤销文件写在它旁边")->required();
+    commands.handlers = app.add_subcommand(
+        "handlers", "一个扩展名或链接协议的外壳扩展（右键菜单、属性页、缩略图、预览……）：CLSID、DLL 和问题");
+    CLI::Option* handlersSubject =
+        commands.handlers->add_option("extension", request.extension, "扩展名，如 .txt；或链接协议，如 mailto:");
+    CLI::Option* allHandlers = commands.handlers->add_flag(
+        "--all", request.allHandlers, "类根中注册的全部外壳扩展，以及覆盖图标标识符（按加载顺序）");
+    handlersSubject->excludes(allHandlers);
+    commands.handlers->add_option("--format", request.handlersFormat, "text 或 json")
+        ->check(CLI::IsMember({"text", "json"}));
     return commands;
 }
 
@@ -149,6 +161,8 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
         return FixCommand(context, extension, request.fixAll, request.fixMachine, FromUtf8(request.fixPath));
     if (commands.backup->parsed())
         return BackupCommand(context, extension, request.backupAll, FromUtf8(request.backupPath));
+    if (commands.handlers->parsed())
+        return HandlersCommand(context, extension, request.allHandlers, FormatNamed(request.handlersFormat));
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 
@@ -192,10 +206,12 @@ int Run(const std::vector<std::wstring>& args, const resolve::RegistryRoots& roo
     } catch (const CLI::ParseError& fault) {
         if (args.empty())
             return Usage(err,
-                         L"请给出一个命令：list、show、explain、export、diff、check、compare-defaults、"
+                         L"请给出一个命令：list、show、explain、handlers、export、diff、check、compare-defaults、"
                          L"export-defaults、backup、fix、apps 或 app");
         return Usage(err, UsageFault(fault));
     }
+    if (commands.handlers->parsed() && request.extension.empty() && !request.allHandlers)
+        return Usage(err, L"handlers 需要一个扩展名、一个链接协议或 --all");
     return Dispatch(commands, request, CommandContext{roots, out, err});
 }
 

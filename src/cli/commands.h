@@ -39,6 +39,8 @@ int FixCommand(const CommandContext& context, const std::wstring& name, bool all
 // Writes the default-associations file of what is in effect, to the file or
 // (with an empty path) the standard output.
 int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath);
+// One type's or link's shell extension handlers; with all, every one in the class root and the overlay icons.
+int HandlersCommand(const CommandContext& context, const std::wstring& name, bool all, Format format);
 
 // The extension with its full stop, and whether either root registers it
 // (a key of that name under Software\Classes). A scheme is written with its

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/handlers_json.h"
 #include "cli/commands.h"
 #include "export/utf8.h"
 #include "resolve/protocol.h"
@@ -88,7 +89,8 @@ Json TextsJson(const std::vector<std::wstring>& texts) {
     return array;
 }
 
-std::string ChainJson(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
+std::string ChainJson(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform,
+                      const resolve::RegistryRoots& roots) {
     Json problems = Json::array();
     for (const resolve::Problem& problem : resolution.problems)
         problems.push_back({{"kind", ToUtf8(resolve::ProblemKindId(problem.kind))},
@@ -119,6 +121,7 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                      {"openWithProgids", TextsJson(resolution.openWithProgids)},
                      {"openWithList", TextsJson(resolution.openWithList)},
                      {"problems", std::move(problems)},
+                     {"handlers", HandlersJson(resolve::ListHandlers(resolution, roots))},
                      {"platform",
                       {{"progId", ToUtf8(platform.progId)},
                        {"command", ToUtf8(platform.command)},
@@ -137,7 +140,7 @@ int ExplainCommand(const CommandContext& context, const std::wstring& name, Form
     const resolve::Resolution resolution = resolve::ExplainNamed(subject, context.roots);
     const resolve::PlatformAnswer platform = resolve::AskPlatformNamed(subject);
     if (format == Format::Json)
-        context.out.WriteUtf8(ChainJson(resolution, platform));
+        context.out.WriteUtf8(ChainJson(resolution, platform, context.roots));
     else
         context.out.Write(ExplainText(resolution, platform));
     return kExitOk;

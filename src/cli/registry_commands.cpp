@@ -7,6 +7,7 @@
 #include "details/registration.h"
 #include "export/export_records.h"
 #include "resolve/program_names.h"
+#include "resolve/handlers.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
 
@@ -118,30 +119,50 @@ int ShowCommand(const CommandContext& context, const std::wstring& name) {
     return kExitOk;
 }
 
-// Every problem, warnings marked as such; only errors make the exit status 1.
+// Every problem, warnings and notes marked as such; only errors make the
+// exit status 1. A shell extension handler's problem is said once, under
+// the class key it hangs on, however many types share that key.
 int CheckCommand(const CommandContext& context) {
     std::wstring text;
-    std::size_t errors = 0, warnings = 0, extensions = 0, links = 0;
+    std::size_t errors = 0, warnings = 0, notes = 0, extensions = 0, links = 0, handlerKeys = 0;
+    const auto count = [&](const resolve::Problem& problem) {
+        ++(problem.severity == resolve::Severity::Error     ? errors
+           : problem.severity == resolve::Severity::Warning ? warnings
+                                                            : notes);
+    };
     const auto add = [&](const resolve::Resolution& resolution, std::size_t& subjects) {
         if (resolution.problems.empty()) return;
         ++subjects;
         for (const resolve::Problem& problem : resolution.problems) {
             text += resolve::SubjectName(resolution) + L"\t" + resolve::ProblemKindId(problem.kind) + L"\t" +
                     resolve::SeverityLabel(problem.severity) + problem.text + L"\n";
-            ++(problem.severity == resolve::Severity::Error ? errors : warnings);
+            count(problem);
         }
     };
     for (const std::wstring& extension : resolve::ListExtensions(context.roots))
         add(resolve::Explain(extension, context.roots), extensions);
     for (const std::wstring& scheme : resolve::ListProtocols(context.roots))
         add(resolve::ExplainProtocol(scheme, context.roots), links);
-    if (errors + warnings == 0) {
+    std::wstring lastKey;
+    for (const resolve::ShellHandler& handler : resolve::ListAllHandlers(context.roots)) {
+        if (handler.problems.empty()) continue;
+        if (handler.hangsOn != lastKey) ++handlerKeys;
+        lastKey = handler.hangsOn;
+        for (const resolve::Problem& problem : handler.problems) {
+            text += handler.hangsOn + L"\t" + resolve::ProblemKindId(problem.kind) + L"\t" +
+                    resolve::SeverityLabel(problem.severity) + problem.text + L"\n";
+            count(problem);
+        }
+    }
+    if (errors + warnings + notes == 0) {
         context.out.Write(L"没有发现问题。\n");
         return kExitOk;
     }
-    text += L"共 " + std::to_wstring(extensions) + L" 个扩展名" +
-            (links > 0 ? L"、" + std::to_wstring(links) + L" 个链接协议" : L"") + L"有 " + std::to_wstring(errors) +
-            L" 个错误、" + std::to_wstring(warnings) + L" 个警告。\n";
+    std::wstring subjects = std::to_wstring(extensions) + L" 个扩展名";
+    if (links > 0) subjects += L"、" + std::to_wstring(links) + L" 个链接协议";
+    if (handlerKeys > 0) subjects += L"、" + std::to_wstring(handlerKeys) + L" 个挂有外壳扩展的键";
+    text += L"共 " + subjects + L"有 " + std::to_wstring(errors) + L" 个错误、" + std::to_wstring(warnings) +
+            L" 个警告" + (notes > 0 ? L"、" + std::to_wstring(notes) + L" 个提示" : L"") + L"。\n";
     context.out.Write(text);
     return errors > 0 ? kExitFound : kExitOk;
 }

@@ -105,6 +105,10 @@ void CompareRecords(const ExportRecord& before, const ExportRecord& after,
     compare.Lists(kVerbsName, before.verbs, after.verbs, kVerbFields, &ExportVerb::verb, &ExportVerb::command);
     compare.Lists(kProblemsName, before.problems, after.problems, kProblemFields, &ExportProblem::kind,
                   &ExportProblem::subject);
+    if (HasFieldSince(beforeDocument, kHandlersSinceMinorVersion) &&
+        HasFieldSince(afterDocument, kHandlersSinceMinorVersion))
+        compare.Lists(kHandlersName, before.handlers, after.handlers, kHandlerFields, &ExportHandler::name,
+                      &ExportHandler::clsid);
 }
 
 // A field's value in a change line: 「value」, or （空） for none.

@@ -99,6 +99,21 @@ inline constexpr TextField<ExportProblem> kProblemFields[] = {
     {"text", &ExportProblem::text, DiffRole::Ignored},
 };
 
+// Each element of "handlers": a handler is the kind and name it has on the
+// key it hangs on. Only where both exports are new enough to hold them.
+inline constexpr const char* kHandlersName = "handlers";
+inline constexpr int kHandlersSinceMinorVersion = 2;
+inline constexpr TextField<ExportHandler> kHandlerFields[] = {
+    {"kind", &ExportHandler::kind, DiffRole::Key, true, kHandlersSinceMinorVersion},
+    {"hangsOn", &ExportHandler::hangsOn, DiffRole::Key, false, kHandlersSinceMinorVersion},
+    {"name", &ExportHandler::name, DiffRole::Key, false, kHandlersSinceMinorVersion},
+    {"clsid", &ExportHandler::clsid, DiffRole::Compared, false, kHandlersSinceMinorVersion},
+    {"dll", &ExportHandler::dll, DiffRole::Compared, false, kHandlersSinceMinorVersion},
+    {"threadingModel", &ExportHandler::threadingModel, DiffRole::Compared, false, kHandlersSinceMinorVersion},
+    {"displayName", &ExportHandler::displayName, DiffRole::Compared, false, kHandlersSinceMinorVersion},
+    {"problems", &ExportHandler::problems, DiffRole::Compared, false, kHandlersSinceMinorVersion},
+};
+
 // The field among the table with this JSON name; null when there is none.
 template <typename Object, std::size_t Count>
 const TextField<Object>* FindField(const TextField<Object> (&fields)[Count], std::string_view name) {

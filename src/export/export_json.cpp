@@ -31,6 +31,8 @@ Json RecordJson(const ExportRecord& record, const TextField<ExportRecord> (&fiel
     json[kVerbsName] = ArrayJson(record.verbs, kVerbFields);
     json[kEffectiveName] = ObjectJson(record.effective, kEffectiveFields);
     json[kProblemsName] = ArrayJson(record.problems, kProblemFields);
+    // Optional: a type without handlers leaves the member out.
+    if (!record.handlers.empty()) json[kHandlersName] = ArrayJson(record.handlers, kHandlerFields);
     return json;
 }
 

@@ -24,7 +24,7 @@ inline constexpr const char* kExportFormat = "brisvane-export";
 // 2: problems are objects (kind, severity, subject, text); version 1 stored
 // each as its sentence alone.
 inline constexpr int kExportVersion = 2;
-// Minor 1: effective.application. Minor 2: protocols.
+// Minor 1: effective.application. Minor 2: protocols, and each type's handlers.
 inline constexpr int kExportMinorVersion = 2;
 inline constexpr int kOldestExportVersion = 1;
 

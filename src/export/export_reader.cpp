@@ -17,10 +17,24 @@ namespace {
 using Json = nlohmann::json;
 
 // The object or array of the export the reader is inside.
-enum class Place { Document, Extensions, Protocols, Record, Effective, Verbs, Verb, Problems, Problem, Skipped };
+enum class Place {
+    Document,
+    Extensions,
+    Protocols,
+    Record,
+    Effective,
+    Verbs,
+    Verb,
+    Problems,
+    Problem,
+    Handlers,
+    Handler,
+    Skipped
+};
 
 bool IsArray(Place place) {
-    return place == Place::Extensions || place == Place::Protocols || place == Place::Verbs || place == Place::Problems;
+    return place == Place::Extensions || place == Place::Protocols || place == Place::Verbs ||
+           place == Place::Problems || place == Place::Handlers;
 }
 
 struct Frame {
@@ -117,6 +131,7 @@ private:
                 if (key == kVerbsName) return Container(Place::Verbs);
                 if (key == kEffectiveName) return Container(Place::Effective);
                 if (key == kProblemsName) return Container(Place::Problems);
+                if (key == kHandlersName) return Container(Place::Handlers);
                 return readingProtocols_ ? TextSlot(record(), kProtocolRecordFields)
                                          : TextSlot(record(), kRecordFields);
             case Place::Effective:
@@ -129,6 +144,10 @@ private:
                 return {Slot::Kind::Problem};
             case Place::Problem:
                 return TextSlot(record().problems.back(), kProblemFields);
+            case Place::Handlers:
+                return Container(Place::Handler);
+            case Place::Handler:
+                return TextSlot(record().handlers.back(), kHandlerFields);
             case Place::Skipped:
                 break;
         }
@@ -236,6 +255,7 @@ private:
         if (place == Place::Record) records().emplace_back();
         if (place == Place::Verb) record().verbs.emplace_back();
         if (place == Place::Problem) record().problems.emplace_back();
+        if (place == Place::Handler) record().handlers.emplace_back();
         if (place == Place::Extensions) extensionsSeen_ = true;
         frames_.emplace_back(place);
         return true;
@@ -260,6 +280,7 @@ private:
             complete = readingProtocols_ ? HasRequired(kProtocolRecordFields) : HasRequired(kRecordFields);
         if (frame.place == Place::Verb) complete = HasRequired(kVerbFields);
         if (frame.place == Place::Problem) complete = HasRequired(kProblemFields);
+        if (frame.place == Place::Handler) complete = HasRequired(kHandlerFields);
         if (frame.place == Place::Document) complete = DocumentComplete();
         frames_.pop_back();
         return complete;

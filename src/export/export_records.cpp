@@ -43,7 +43,8 @@ std::wstring ShellTypeName(const std::wstring& extension) {
     return info.szTypeName;
 }
 
-ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName) {
+ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName,
+                        const std::vector<resolve::ShellHandler>& handlers) {
     ExportRecord record;
     record.extension = resolution.extension;
     record.protocol = resolution.protocol;
@@ -62,6 +63,14 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
     for (const resolve::Problem& problem : resolution.problems)
         record.problems.push_back({resolve::ProblemKindId(problem.kind), resolve::SeverityId(problem.severity),
                                    problem.subject, problem.text});
+    for (const resolve::ShellHandler& handler : handlers) {
+        std::wstring problems;
+        for (const resolve::Problem& problem : handler.problems)
+            problems += (problems.empty() ? L"" : L" ") + resolve::ProblemKindId(problem.kind);
+        record.handlers.push_back({resolve::HandlerKindId(handler.kind), handler.hangsOn, handler.name, handler.clsid,
+                                   handler.native.dllPath, handler.native.threadingModel, handler.displayName,
+                                   problems});
+    }
     return record;
 }
 
@@ -76,8 +85,10 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportPr
     document.records.reserve(extensions.size());
     document.protocols.reserve(schemes.size());
     resolve::ProgramNames names;
+    resolve::HandlerCatalog handlers(roots);
     for (const std::wstring& extension : extensions) {
-        document.records.push_back(RecordFrom(resolve::Explain(extension, roots, names), ShellTypeName(extension)));
+        const resolve::Resolution resolution = resolve::Explain(extension, roots, names);
+        document.records.push_back(RecordFrom(resolution, ShellTypeName(extension), handlers.ListFor(resolution)));
         if (progress && !progress(document.records.size(), total)) return document;
     }
     for (const std::wstring& scheme : schemes) {

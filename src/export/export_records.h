@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resolve/handlers.h"
 #include "resolve/resolution.h"
 
 namespace exports {
@@ -39,6 +40,19 @@ struct ExportProblem {
     std::wstring text;      // the sentence, in Chinese
 };
 
+// A shell extension handler the type loads: where it hangs, what kind and
+// name, and where its class leads. Added in minor version 2.
+struct ExportHandler {
+    std::wstring kind;     // resolve::HandlerKindId, e.g. "context-menu"
+    std::wstring hangsOn;  // the class key below Software\Classes, e.g. "txtfile" or "*"
+    std::wstring name;     // the handler's subkey name
+    std::wstring clsid;
+    std::wstring dll;  // the DLL as the loader finds it, environment strings expanded
+    std::wstring threadingModel;
+    std::wstring displayName;
+    std::wstring problems;  // the kinds of its problems (resolve::ProblemKindId), space-separated
+};
+
 // An extension's record, or a scheme's: exactly one of the two names is set.
 struct ExportRecord {
     std::wstring extension;  // with its full stop
@@ -52,6 +66,7 @@ struct ExportRecord {
     std::vector<ExportVerb> verbs;
     EffectiveHandler effective;
     std::vector<ExportProblem> problems;
+    std::vector<ExportHandler> handlers;
 };
 
 // Where and when the export was made.
@@ -84,8 +99,10 @@ ExportHeader ThisMachineHeader();
 // no file touched), as the window shows it in its list.
 std::wstring ShellTypeName(const std::wstring& extension);
 
-// The record of one resolved extension or scheme with the given type name.
-ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName);
+// The record of one resolved extension or scheme with the given type name,
+// and its shell extension handlers.
+ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName,
+                        const std::vector<resolve::ShellHandler>& handlers = {});
 
 // Every extension registered under the roots and every scheme, resolved,
 // with this machine's header. Extensions' type names come from the shell of

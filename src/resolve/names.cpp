@@ -93,6 +93,14 @@ std::wstring ProblemKindId(ProblemKind kind) {
             return L"capability-progid-missing";
         case ProblemKind::CapabilitiesMissing:
             return L"capabilities-missing";
+        case ProblemKind::HandlerClassNotRegistered:
+            return L"handler-class-not-registered";
+        case ProblemKind::HandlerDllMissing:
+            return L"handler-dll-missing";
+        case ProblemKind::HandlerOnly32Bit:
+            return L"handler-32-bit-only";
+        case ProblemKind::HandlerBlocked:
+            return L"handler-blocked";
     }
     return L"unknown";
 }
@@ -106,15 +114,37 @@ Severity SeverityOf(ProblemKind kind) {
         case ProblemKind::OpenWithProgramMissing:
         case ProblemKind::CurVerChainTooLong:
         case ProblemKind::CapabilityProgIdMissing:
+        case ProblemKind::HandlerClassNotRegistered:
+        case ProblemKind::HandlerOnly32Bit:
             return Severity::Warning;
+        case ProblemKind::HandlerBlocked:
+            return Severity::Note;
         default:
             return Severity::Error;
     }
 }
 
-std::wstring SeverityId(Severity severity) { return severity == Severity::Warning ? L"warning" : L"error"; }
+std::wstring SeverityId(Severity severity) {
+    switch (severity) {
+        case Severity::Warning:
+            return L"warning";
+        case Severity::Note:
+            return L"note";
+        default:
+            return L"error";
+    }
+}
 
-std::wstring SeverityLabel(Severity severity) { return severity == Severity::Warning ? L"警告：" : L"错误："; }
+std::wstring SeverityLabel(Severity severity) {
+    switch (severity) {
+        case Severity::Warning:
+            return L"警告：";
+        case Severity::Note:
+            return L"提示：";
+        default:
+            return L"错误：";
+    }
+}
 
 std::wstring VerbFlagsText(const VerbFlags& flags) {
     std::wstring text;

@@ -117,20 +117,26 @@ enum class ProblemKind {
     NotUrlProtocol,             // a scheme's key without the URL Protocol value: links to it launch nothing
     CapabilityProgIdMissing,    // a program's URLAssociations names a ProgID that does not exist
     CapabilitiesMissing,        // RegisteredApplications names a Capabilities key that does not exist
+    // Shell extension handlers:
+    HandlerClassNotRegistered,  // the CLSID a handler names is not registered
+    HandlerDllMissing,          // the DLL its InprocServer32 names is not there
+    HandlerOnly32Bit,           // registered only in the 32-bit view: 64-bit Explorer never loads it
+    HandlerBlocked,             // listed under Shell Extensions\Blocked: Explorer refuses it
 };
 
 // A stable ASCII id of the problem kind for scripts, e.g. "program-missing".
 std::wstring ProblemKindId(ProblemKind kind);
 
 // How bad a problem is: an error means that what runs is broken or
-// misleading; a warning is untidy but harmless.
-enum class Severity { Error, Warning };
+// misleading; a warning is untidy but harmless; a note says what was set on
+// purpose and explains what the user sees.
+enum class Severity { Error, Warning, Note };
 
 // The severity a problem of this kind has unless the engine says otherwise.
 Severity SeverityOf(ProblemKind kind);
-// A stable ASCII id of the severity for scripts: "error" or "warning".
+// A stable ASCII id of the severity for scripts: "error", "warning" or "note".
 std::wstring SeverityId(Severity severity);
-// The severity as the user reads it, before a problem's text: "错误：" or "警告：".
+// The severity as the user reads it, before a problem's text: "错误：", "警告：" or "提示：".
 std::wstring SeverityLabel(Severity severity);
 
 struct Problem {

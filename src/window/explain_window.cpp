@@ -28,12 +28,17 @@ enum ChildId : int {
     kPlatformBox,
     kBackupResult,
     kBackupButton,
-    kFixButton
+    kFixButton,
+    kHandlersLabel,
+    kHandlersList
 };
 
 // The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
 constexpr int kChainColumnWidths[] = {110, 330, 90, 190, 40, 300};
 static_assert(std::size(kChainColumnWidths) == std::size(text::kChainColumns));
+// The handlers' columns at 96 dpi: kind, name, layer, CLSID, DLL, problems.
+constexpr int kHandlerColumnWidths[] = {90, 150, 120, 250, 250, 300};
+static_assert(std::size(kHandlerColumnWidths) == std::size(text::kHandlerColumns));
 
 // Sizes at 96 dpi.
 constexpr int kMargin = 8;
@@ -41,6 +46,7 @@ constexpr int kGap = 6;
 constexpr int kLabelHeight = 16;
 constexpr int kWinnerHeight = 40;
 constexpr int kProblemsHeight = 64;
+constexpr int kHandlersHeight = 100;
 constexpr int kPlatformHeight = 84;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonWidth = 90;
@@ -48,7 +54,7 @@ constexpr int kWideButtonWidth = 120;
 constexpr int kMinimumWidth = 480;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
-constexpr int kInitialHeight = 560;
+constexpr int kInitialHeight = 660;
 constexpr int kOwnerOffset = 40;
 
 bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -68,12 +74,14 @@ ExplainWindow::~ExplainWindow() {
 }
 
 bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
-                           resolve::PlatformAnswer platform, const resolve::RegistryRoots& roots) {
+                           resolve::PlatformAnswer platform, const resolve::RegistryRoots& roots,
+                           std::vector<resolve::ShellHandler> handlers) {
     if (!RegisterWindowClass(instance)) return false;
     instance_ = instance;
     roots_ = roots;
     resolution_ = std::move(resolution);
     platform_ = std::move(platform);
+    handlers_ = std::move(handlers);
     dpi_ = win32::ScreenDpi();
     font_ = win32::CreateUserInterfaceFont();
 
@@ -83,6 +91,7 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
         !CreateControls())
         return false;
     FillChain();
+    FillHandlers();
     RECT client{};
     GetClientRect(hwnd(), &client);
     LayOut(client.right, client.bottom);
@@ -117,12 +126,25 @@ bool ExplainWindow::CreateControls() {
     backupResult_ = CreateChild(WC_STATICW, L"", label | SS_ENDELLIPSIS, 0, kBackupResult);
     fixButton_ = CreateChild(WC_BUTTONW, text::kFixCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kFixButton);
     backupButton_ = CreateChild(WC_BUTTONW, text::kBackupCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kBackupButton);
-    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !backupButton_ || !fixButton_)
+    handlersLabel_ = CreateChild(WC_STATICW, text::kHandlersLabel, label, 0, kHandlersLabel);
+    handlersList_ = win32::ListView(
+        CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                    WS_EX_CLIENTEDGE, kHandlersList));
+    if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !handlersList_.hwnd() ||
+        !backupButton_ || !fixButton_)
         return false;
+    // Made last, so that the chain stays the first list; Tab reaches the
+    // handlers right after the chain, where they are shown.
+    SetWindowPos(handlersLabel_, chainList_.hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(handlersList_.hwnd(), handlersLabel_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    chainList_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+    const DWORD listStyle = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+    chainList_.SetExtendedStyle(listStyle);
     for (std::size_t column = 0; column < std::size(kChainColumnWidths); ++column)
         chainList_.AddColumn(text::kChainColumns[column], Scaled(kChainColumnWidths[column]));
+    handlersList_.SetExtendedStyle(listStyle);
+    for (std::size_t column = 0; column < std::size(kHandlerColumnWidths); ++column)
+        handlersList_.AddColumn(text::kHandlerColumns[column], Scaled(kHandlerColumnWidths[column]));
     return true;
 }
 
@@ -138,8 +160,20 @@ void ExplainWindow::FillChain() {
     }
 }
 
+void ExplainWindow::FillHandlers() {
+    for (const resolve::ShellHandler& handler : handlers_) {
+        const int row = handlersList_.AddRow(resolve::HandlerKindName(handler.kind));
+        if (row < 0) continue;
+        handlersList_.SetSubItem(row, 1, handler.name);
+        handlersList_.SetSubItem(row, 2, handler.layer ? resolve::LayerName(*handler.layer) : handler.hangsOn);
+        handlersList_.SetSubItem(row, 3, handler.clsid);
+        handlersList_.SetSubItem(row, 4, resolve::HandlerDllText(handler.native));
+        handlersList_.SetSubItem(row, 5, resolve::HandlerProblemsText(handler));
+    }
+}
+
 // From the top: the winner, the chain taking whatever height is left, the
-// problems, the platform's answer, and 生成修复文件… and 备份… at the bottom
+// shell extension handlers, the problems, the platform's answer, and 生成修复文件… and 备份… at the bottom
 // right with what they did to their left.
 void ExplainWindow::LayOut(int width, int height) {
     const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
@@ -153,9 +187,12 @@ void ExplainWindow::LayOut(int width, int height) {
     y += gap;
     place(chainLabel_, labelHeight);
     const int buttonHeight = Scaled(kButtonHeight), buttonWidth = Scaled(kButtonWidth);
-    const int below = gap + labelHeight + Scaled(kProblemsHeight) + gap + labelHeight + Scaled(kPlatformHeight) + gap +
-                      buttonHeight + margin;
+    const int below = gap + labelHeight + Scaled(kHandlersHeight) + gap + labelHeight + Scaled(kProblemsHeight) + gap +
+                      labelHeight + Scaled(kPlatformHeight) + gap + buttonHeight + margin;
     place(chainList_.hwnd(), std::max(Scaled(60), height - y - below));
+    y += gap;
+    place(handlersLabel_, labelHeight);
+    place(handlersList_.hwnd(), Scaled(kHandlersHeight));
     y += gap;
     place(problemsLabel_, labelHeight);
     place(problemsBox_, Scaled(kProblemsHeight));
@@ -210,6 +247,31 @@ LRESULT ExplainWindow::OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const {
     }
 }
 
+// Handlers that don't load are drawn in the grey of disabled text.
+LRESULT ExplainWindow::OnHandlersCustomDraw(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            if (row < handlers_.size() && !resolve::HandlerLoads(handlers_[row]))
+                draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+std::wstring ExplainWindow::HandlerCopyText() const {
+    const int row = handlersList_.SelectedRow();
+    if (row < 0) return {};
+    std::wstring line;
+    for (int column = 0; column < static_cast<int>(std::size(kHandlerColumnWidths)); ++column)
+        line += (column == 0 ? L"" : L"\t") + handlersList_.RowText(row, column);
+    return line;
+}
+
 std::wstring ExplainWindow::CopyText() const {
     const int row = chainList_.SelectedRow();
     if (row >= 0 && static_cast<std::size_t>(row) < resolution_.steps.size())
@@ -235,6 +297,12 @@ bool ExplainWindow::PreTranslate(MSG& message) {
         win32::CopyTextToClipboard(hwnd(), CopyText());
         return true;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
+        message.hwnd == handlersList_.hwnd()) {
+        const std::wstring line = HandlerCopyText();
+        if (!line.empty()) win32::CopyTextToClipboard(hwnd(), line);
+        return true;
+    }
     return IsDialogMessageW(hwnd(), &message) != FALSE;
 }
 
@@ -255,6 +323,8 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
             if (header.hwndFrom == chainList_.hwnd() && header.code == NM_CUSTOMDRAW)
                 return OnChainCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+            if (header.hwndFrom == handlersList_.hwnd() && header.code == NM_CUSTOMDRAW)
+                return OnHandlersCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
             return 0;
         }
         default:
@@ -271,8 +341,10 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
     }
     auto window = std::make_unique<ExplainWindow>();
     const std::wstring withStop = resolve::WithFullStop(extension);
-    if (!window->Create(instance, owner, resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop),
-                        roots))
+    resolve::Resolution resolution = resolve::ExplainNamed(withStop, roots);
+    std::vector<resolve::ShellHandler> handlers = resolve::ListHandlers(resolution, roots);
+    if (!window->Create(instance, owner, std::move(resolution), resolve::AskPlatformNamed(withStop), roots,
+                        std::move(handlers)))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();

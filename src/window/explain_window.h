@@ -1,7 +1,9 @@
 #pragma once
 // 解析: one extension's resolution, laid out for reading. At the top, what a
 // double-click runs; below, every step Windows takes to get there, the steps
-// that don't apply greyed; then the problems and the platform's own answer.
+// that don't apply greyed; the shell extension handlers the type loads,
+// those that don't load greyed; then the problems and the platform's own
+// answer.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "resolve/handlers.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution.h"
 #include "win32/controls.h"
@@ -25,9 +28,10 @@ public:
     static bool RegisterWindowClass(HINSTANCE instance);
 
     // Creates and shows the window, owned by the owner window, for one
-    // resolution read under the roots, which 备份… reads again.
+    // resolution read under the roots, which 备份… reads again, and the
+    // type's shell extension handlers.
     bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform,
-                const resolve::RegistryRoots& roots);
+                const resolve::RegistryRoots& roots, std::vector<resolve::ShellHandler> handlers = {});
 
     // ".txt", or "mailto:" for a link.
     std::wstring extension() const { return resolve::SubjectName(resolution_); }
@@ -41,6 +45,8 @@ public:
 
     // What Ctrl+C puts on the clipboard: the selected step, or the whole chain.
     std::wstring CopyText() const;
+    // What Ctrl+C on the handlers puts there: the selected handler's row, tab-separated.
+    std::wstring HandlerCopyText() const;
 
     // 备份…: asks where in the save dialog, then writes the .reg file of
     // every key and value this resolution reads, and says how it went
@@ -58,9 +64,11 @@ private:
     HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     bool CreateControls();
     void FillChain();
+    void FillHandlers();
     void LayOut(int width, int height);
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
+    LRESULT OnHandlersCustomDraw(NMLVCUSTOMDRAW& draw) const;
     void OnMinMaxInfo(MINMAXINFO& info) const;
     RECT InitialPlace(HWND owner) const;
     bool AskSavePath(const std::wstring& defaultName, const wchar_t* title, std::wstring& path);
@@ -71,6 +79,8 @@ private:
     HWND winnerBox_ = nullptr;
     HWND chainLabel_ = nullptr;
     win32::ListView chainList_;
+    HWND handlersLabel_ = nullptr;
+    win32::ListView handlersList_;
     HWND problemsLabel_ = nullptr;
     HWND problemsBox_ = nullptr;
     HWND platformLabel_ = nullptr;
@@ -82,6 +92,7 @@ private:
     resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;
+    std::vector<resolve::ShellHandler> handlers_;
 };
 
 // The open 解析 windows of one owner, one per extension or link scheme

@@ -36,6 +36,7 @@ HMENU CreateMenuBar() {
     AppendMenuW(popup, MF_STRING, control_id::kExportCommand, text::kExportCommand);
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(popup, MF_STRING, control_id::kProtocolsCommand, text::kProtocolsCommand);
+    AppendMenuW(popup, MF_STRING, control_id::kHandlersCommand, text::kHandlersCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -197,6 +198,9 @@ void MainWindow::OnCommand(int id) {
         case control_id::kProtocolsCommand:
             OnProtocolsCommand();
             break;
+        case control_id::kHandlersCommand:
+            OnHandlersCommand();
+            break;
     }
 }
 
@@ -279,6 +283,7 @@ void MainWindow::ShowRowDetails(int row) {
 bool MainWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
     if (protocolsWindow_ && protocolsWindow_->PreTranslate(message)) return true;
+    if (handlersWindow_ && handlersWindow_->PreTranslate(message)) return true;
     // Esc in the window stops a running export.
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && exportJob_.IsRunning() &&
         (message.hwnd == hwnd() || IsChild(hwnd(), message.hwnd))) {
@@ -308,6 +313,17 @@ void MainWindow::OnProtocolsCommand() {
     }
     protocolsWindow_ = std::make_unique<ProtocolsWindow>();
     if (!protocolsWindow_->Create(factory_.instance, hwnd(), roots_)) protocolsWindow_.reset();
+}
+
+// 菜单 › 外壳扩展…: the window of every shell extension handler, opened again if it was closed.
+void MainWindow::OnHandlersCommand() {
+    fileList_.HideTips();
+    if (handlersWindow_ && handlersWindow_->hwnd()) {
+        handlersWindow_->BringForward();
+        return;
+    }
+    handlersWindow_ = std::make_unique<HandlersWindow>();
+    if (!handlersWindow_->Create(factory_.instance, hwnd(), roots_)) handlersWindow_.reset();
 }
 
 void MainWindow::OpenExplainWindow(const std::wstring& extension) {

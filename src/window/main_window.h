@@ -20,6 +20,7 @@
 #include "window/explain_window.h"
 #include "window/export_job.h"
 #include "window/file_list_pane.h"
+#include "window/handlers_window.h"
 #include "window/protocols_window.h"
 #include "window/icon_images.h"
 #include "window/opener_fill.h"
@@ -68,6 +69,10 @@ public:
     // The 链接协议 window, while it is open; null otherwise.
     const ProtocolsWindow* protocolsWindow() const {
         return protocolsWindow_ && protocolsWindow_->hwnd() ? protocolsWindow_.get() : nullptr;
+    }
+    // The 外壳扩展 window, while it is open; null otherwise.
+    const HandlersWindow* handlersWindow() const {
+        return handlersWindow_ && handlersWindow_->hwnd() ? handlersWindow_.get() : nullptr;
     }
 
     // Writes every registered extension to the file, as JSON or, for a name
@@ -143,6 +148,7 @@ private:
                        const std::wstring& paneCommand);
     void OpenExplainWindow(const std::wstring& extension);
     void OnProtocolsCommand();
+    void OnHandlersCommand();
     void ShowTypeDetails();
 
     ChildFactory factory_;
@@ -189,6 +195,7 @@ private:
     resolve::RegistryRoots roots_ = resolve::MachineRoots();
     ExplainWindows explainWindows_;
     std::unique_ptr<ProtocolsWindow> protocolsWindow_;
+    std::unique_ptr<HandlersWindow> handlersWindow_;
 };
 
 }  // namespace ui

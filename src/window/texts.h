@@ -114,7 +114,20 @@ inline constexpr const wchar_t* kProtocolColumns[] = {L"协议", L"打开程序"
 inline constexpr wchar_t kNoProgram[] = L"（无）";
 // Its status bar, unless a search found nothing.
 inline std::wstring ProtocolsCountText(std::size_t count) { return L"共 " + std::to_wstring(count) + L" 个链接协议"; }
+
+// 菜单 › 外壳扩展…: the window of every shell extension handler.
+inline constexpr wchar_t kHandlersCommand[] = L"外壳扩展…";
+inline constexpr wchar_t kHandlersCaption[] = L"外壳扩展";
+inline constexpr const wchar_t* kAllHandlerColumns[] = {L"挂在", L"类型", L"名称", L"DLL", L"问题"};
+inline constexpr wchar_t kProblemsOnly[] = L"只显示有问题的";
+inline constexpr wchar_t kOverlaysLabel[] = L"覆盖图标（按加载顺序，资源管理器只显示前 15 个）：";
+inline constexpr const wchar_t* kOverlayColumns[] = {L"顺序", L"名称", L"CLSID", L"DLL", L"显示"};
+inline constexpr wchar_t kOverlayShown[] = L"显示";
+inline constexpr wchar_t kOverlayNotShown[] = L"不显示（第 15 个之后）";
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
+// The 解析 window's shell extension handlers, those that don't load greyed.
+inline constexpr wchar_t kHandlersLabel[] = L"外壳扩展：";
+inline constexpr const wchar_t* kHandlerColumns[] = {L"类型", L"名称", L"来自", L"CLSID", L"DLL", L"问题"};
 // The chain's columns and headings are those of the chain as text.
 using resolve::kChainColumns;
 using resolve::kPlatformLabel;

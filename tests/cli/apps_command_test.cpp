@@ -28,17 +28,17 @@ protected:
         fixture_.AddMachineType(L".brvold", L"Brv.Old", L"旧文档", L"open", L"\"C:\\nowhere\\old.exe\" \"%1\"");
         fixture_.SetMachineClass(L"Brv.Write\\shell\\open\\command", L"", kWordpad);
         const std::wstring registered = L"Software\\RegisteredApplications";
-        fixture_.SetMachineValue(registered, L"Brv Editor", L"Software\\Brv\\Editor\\Capabilities");
-        fixture_.SetMachineValue(registered, L"Brv Writer", L"Software\\Brv\\Writer\\Capabilities");
-        fixture_.SetMachineValue(registered, L"Brv Ghost", L"Software\\Brv\\Ghost\\Capabilities");
+        fixture_.SetMachine(registered, L"Brv Editor", L"Software\\Brv\\Editor\\Capabilities");
+        fixture_.SetMachine(registered, L"Brv Writer", L"Software\\Brv\\Writer\\Capabilities");
+        fixture_.SetMachine(registered, L"Brv Ghost", L"Software\\Brv\\Ghost\\Capabilities");
         const std::wstring editor = L"Software\\Brv\\Editor\\Capabilities";
-        fixture_.SetMachineValue(editor, L"ApplicationName", L"Brv 编辑器");
-        fixture_.SetMachineValue(editor, L"ApplicationDescription", L"编辑 Brv 文档");
-        fixture_.SetMachineValue(editor + L"\\FileAssociations", L".brvdoc", L"Brv.Edit");
+        fixture_.SetMachine(editor, L"ApplicationName", L"Brv 编辑器");
+        fixture_.SetMachine(editor, L"ApplicationDescription", L"编辑 Brv 文档");
+        fixture_.SetMachine(editor + L"\\FileAssociations", L".brvdoc", L"Brv.Edit");
         const std::wstring writer = L"Software\\Brv\\Writer\\Capabilities";
-        fixture_.SetMachineValue(writer + L"\\FileAssociations", L".brvdoc", L"Brv.Write");
-        fixture_.SetMachineValue(writer + L"\\FileAssociations", L".brvold", L"Brv.Old");
-        fixture_.SetMachineValue(writer + L"\\URLAssociations", L"brvnews", L"Brv.News.Gone");
+        fixture_.SetMachine(writer + L"\\FileAssociations", L".brvdoc", L"Brv.Write");
+        fixture_.SetMachine(writer + L"\\FileAssociations", L".brvold", L"Brv.Old");
+        fixture_.SetMachine(writer + L"\\URLAssociations", L"brvnews", L"Brv.News.Gone");
     }
     CliRoots fixture_;
 };

@@ -34,6 +34,14 @@ CliRoots::CliRoots(Names names) {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, machineClasses_);
 }
 
+void CliRoots::SetMachine(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kMachine + L"\\" + path, name, value);
+}
+
+void CliRoots::SetUser(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    base_.SetString(kUser + L"\\" + path, name, value);
+}
+
 CliRoots::~CliRoots() {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegCloseKey(machineClasses_);
@@ -47,14 +55,6 @@ void CliRoots::SetUserClass(const std::wstring& path, const std::wstring& name, 
 
 void CliRoots::SetMachineClass(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
     base_.SetString(kMachine + kClasses + path, name, value);
-}
-
-void CliRoots::SetMachineValue(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
-    base_.SetString(kMachine + L"\\" + path, name, value);
-}
-
-void CliRoots::SetUserValue(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
-    base_.SetString(kUser + L"\\" + path, name, value);
 }
 
 void CliRoots::DeleteMachineClass(const std::wstring& path) { base_.DeleteTree(kMachine + kClasses + path); }

@@ -31,10 +31,6 @@ public:
     void SetUserClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void SetMachineClass(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     void DeleteMachineClass(const std::wstring& path);
-    // Any value below the machine's or the user's root, such as
-    // Software\RegisteredApplications.
-    void SetMachineValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
-    void SetUserValue(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     // A value of any type with exactly these bytes, below the user's or
     // the machine's root (not below Software\Classes).
     void SetUserRaw(const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size);
@@ -44,6 +40,9 @@ public:
     // Where the user's and the machine's roots lie below HKEY_CURRENT_USER.
     std::wstring UserPath() const;
     std::wstring MachinePath() const;
+    // A path below the local machine's or the current user's root itself.
+    void SetMachine(const std::wstring& path, const std::wstring& name, const std::wstring& value);
+    void SetUser(const std::wstring& path, const std::wstring& name, const std::wstring& value);
     // A per-user choice under the user's Explorer\FileExts.
     void SetUserChoice(const std::wstring& extension, const std::wstring& progId, bool withHash);
 

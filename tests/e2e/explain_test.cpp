@@ -89,6 +89,11 @@ protected:
         for (std::size_t i = 0; i < std::min(shown.size(), expected.size()); ++i)
             EXPECT_EQ(shown[i], expected[i]) << "step " << i + 1;
 
+        const RemoteListView handlers = explain.Handlers();
+        ASSERT_NE(handlers.hwnd(), nullptr) << "the 解析 window has no list of shell extension handlers";
+        EXPECT_EQ(handlers.Headers(),
+                  (std::vector<std::wstring>{L"类型", L"名称", L"来自", L"CLSID", L"DLL", L"问题"}));
+
         ASSERT_EQ(explain.BoxesFromTheTop().size(), 3u) << "winner, problems and the platform's answer";
         EXPECT_EQ(explain.BoxText(0),
                   L"双击 " + f.extension + L" 文件时运行：" + f.chosenCommand + L"（来自 用户选择）");

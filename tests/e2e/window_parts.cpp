@@ -135,9 +135,23 @@ HWND ExplainWindowParts::Find(const ProgramUnderTest& program, const std::wstrin
     return VisibleTopLevelWindow(program.processId(), L"解析 " + extension);
 }
 
+namespace {
+// The window's two lists from the top down: the chain, then the handlers.
+std::vector<HWND> ListsFromTheTop(HWND window) {
+    auto lists = ChildrenOfClass(window, WC_LISTVIEWW);
+    std::sort(lists.begin(), lists.end(), [](HWND a, HWND b) { return ScreenRectOf(a).top < ScreenRectOf(b).top; });
+    return lists;
+}
+}  // namespace
+
 RemoteListView ExplainWindowParts::Chain() const {
-    const auto lists = ChildrenOfClass(window_, WC_LISTVIEWW);
-    return RemoteListView(process_, lists.size() == 1 ? lists.front() : nullptr);
+    const auto lists = ListsFromTheTop(window_);
+    return RemoteListView(process_, lists.size() == 2 ? lists.front() : nullptr);
+}
+
+RemoteListView ExplainWindowParts::Handlers() const {
+    const auto lists = ListsFromTheTop(window_);
+    return RemoteListView(process_, lists.size() == 2 ? lists.back() : nullptr);
 }
 
 std::vector<HWND> ExplainWindowParts::BoxesFromTheTop() const {

@@ -69,6 +69,8 @@ public:
     HWND window() const { return window_; }
     // The window's one list view.
     RemoteListView Chain() const;
+    // The list of the shell extension handlers, below the chain.
+    RemoteListView Handlers() const;
     // The window's edit boxes, from the top down.
     std::vector<HWND> BoxesFromTheTop() const;
     std::wstring BoxText(std::size_t fromTheTop) const;

@@ -14,6 +14,7 @@
 #include "hostile/icon_files.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
+#include "resolve/handlers.h"
 #include "resolve/resolution.h"
 #include "support/class_root_fixture.h"
 #include "support/file_watch.h"
@@ -248,6 +249,11 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
             resolve::Explain(extension, resolve::MachineRoots());
             resolve::AskPlatform(extension);
         }
+        // Every shell extension handler and overlay, in the engine and in the 外壳扩展 window.
+        EXPECT_FALSE(resolve::ListAllHandlers(resolve::MachineRoots()).empty());
+        resolve::ListOverlayIdentifiers(resolve::MachineRoots());
+        SendMessageW(window.hwnd(), WM_COMMAND, control_id::kHandlersCommand, 0);
+        EXPECT_NE(window.window().handlersWindow(), nullptr);
         files.ExpectNothingTouched();
     }
     const RegistryPicture after = TakePicture();

@@ -160,4 +160,72 @@ TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses)
     EXPECT_EQ(windows_.OpenCount(), 0);
 }
 
+// The type's shell extension handlers in a section of their own, those that
+// don't load greyed, and Ctrl+C there copies the selected handler's row.
+TEST_F(ExplainWindowTest, TheHandlersSectionGreysThoseThatDontLoad) {
+    const std::wstring good = L"{B7B00001-0000-4000-8000-00000000B001}";
+    const std::wstring gone = L"{B7B00002-0000-4000-8000-00000000B002}";
+    fixture_.MachineClass(L"CLSID\\" + good + L"\\InprocServer32", L"", L"shell32.dll");
+    fixture_.MachineClass(L"CLSID\\" + gone + L"\\InprocServer32", L"", L"C:\\nowhere\\brzgone.dll");
+    fixture_.UserClass(L"brz.user\\shellex\\ContextMenuHandlers\\Able 菜单", L"", good);
+    fixture_.UserClass(L"brz.user\\shellex\\ContextMenuHandlers\\Gone", L"", gone);
+    fixture_.MachineClass(L"*\\shellex\\PropertySheetHandlers\\Leftover", L"",
+                          L"{B7B00003-0000-4000-8000-00000000B003}");
+
+    ui::ExplainWindow* window = Open(L".brz");
+    ASSERT_NE(window, nullptr);
+    HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
+    HWND handlers = FindWindowExW(window->hwnd(), chain, WC_LISTVIEWW, nullptr);
+    ASSERT_NE(handlers, nullptr);
+    EXPECT_EQ(Text(GetWindow(handlers, GW_HWNDPREV)), L"外壳扩展：");
+    EXPECT_EQ(WindowFixture::Headers(handlers),
+              (std::vector<std::wstring>{L"类型", L"名称", L"来自", L"CLSID", L"DLL", L"问题"}));
+    ASSERT_EQ(WindowFixture::RowCount(handlers), 3);
+    wchar_t system[MAX_PATH]{};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::vector<std::vector<std::wstring>> rows = {
+        {L"上下文菜单", L"Able 菜单", L"ProgID", good, std::wstring(system) + L"\\shell32.dll", L""},
+        {L"上下文菜单", L"Gone", L"ProgID", gone, L"C:\\nowhere\\brzgone.dll（不存在）",
+         L"错误：外壳扩展 “Gone”（上下文菜单）的 DLL “C:\\nowhere\\brzgone.dll” "
+         L"不存在（HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\" +
+             gone + L"\\InprocServer32）。"},
+        {L"属性页", L"Leftover", L"所有文件 (*)", L"{B7B00003-0000-4000-8000-00000000B003}", L"",
+         L"警告：外壳扩展 “Leftover”（属性页）指定的类 {B7B00003-0000-4000-8000-00000000B003} "
+         L"没有注册（HKEY_LOCAL_MACHINE\\Software\\Classes\\*\\shellex\\PropertySheetHandlers\\Leftover）。"},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 6; ++column)
+            EXPECT_TRUE(WindowFixture::Cell(handlers, row, column) == rows[row][column]) << row << "," << column;
+
+    UpdateWindow(handlers);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    auto rowHasGrey = [&](int row) {
+        RECT cell{};
+        ListView_GetItemRect(handlers, row, &cell, LVIR_LABEL);
+        HDC dc = GetDC(handlers);
+        bool found = false;
+        for (int x = cell.left; x < cell.right && !found; ++x)
+            for (int y = cell.top; y < cell.bottom && !found; ++y) found = GetPixel(dc, x, y) == grey;
+        ReleaseDC(handlers, dc);
+        return found;
+    };
+    EXPECT_FALSE(rowHasGrey(0));
+    EXPECT_TRUE(rowHasGrey(1));
+    EXPECT_TRUE(rowHasGrey(2));
+
+    // Tab from the chain reaches the handlers next.
+    SetForegroundWindow(window->hwnd());
+    SetFocus(chain);
+    Pump();
+    PressKeys({VK_TAB});
+    Pump();
+    EXPECT_EQ(GetFocus(), handlers);
+    ListView_SetItemState(handlers, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    PressKeys({VK_CONTROL, 'C'});
+    Pump();
+    std::wstring line;
+    for (const std::wstring& cell : rows[1]) line += (line.empty() ? L"" : L"\t") + cell;
+    EXPECT_TRUE(WindowFixture::ClipboardText() == line);
+}
+
 }  // namespace
