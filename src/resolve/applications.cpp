@@ -9,6 +9,7 @@
 #include "resolve/protocol.h"
 #include "resolve/registry_key.h"
 #include "resolve/texts.h"
+#include "win32/text.h"
 
 namespace resolve {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr wchar_t kRegisteredApplications[] = L"Software\\RegisteredApplications";
 // More than any real program claims; a hostile registry stops here.
 constexpr std::size_t kMaxEntries = 100'000;
-
-bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
 
 std::wstring TextValue(HKEY key, const std::wstring& name) {
     const RegistryValue value = ReadValue(key, name);
@@ -42,12 +38,9 @@ public:
     }
 
 private:
-    struct Less {
-        bool operator()(const std::wstring& a, const std::wstring& b) const { return LessIgnoringCase(a, b); }
-    };
     const RegistryRoots& roots_;
     ProgramNames names_;
-    std::map<std::wstring, Resolution, Less> cache_;
+    std::map<std::wstring, Resolution, win32::LessIgnoringCase> cache_;
 };
 
 // The command a ProgID runs on a double-click, as far as a program check
@@ -81,7 +74,7 @@ public:
             const RegistryKey registered = RegistryKey::Open(root->key, kRegisteredApplications);
             if (!registered) continue;
             std::vector<std::wstring> names = ValueNames(registered.get(), kMaxEntries);
-            std::sort(names.begin(), names.end(), LessIgnoringCase);
+            std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
             for (const std::wstring& name : names) {
                 const RegistryValue path = ReadValue(registered.get(), name);
                 if (!path.IsText() || name.empty()) continue;
@@ -118,7 +111,7 @@ private:
         const RegistryKey associations = RegistryKey::Open(capabilities, list);
         if (!associations) return;
         std::vector<std::wstring> names = ValueNames(associations.get(), kMaxEntries);
-        std::sort(names.begin(), names.end(), LessIgnoringCase);
+        std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
         for (const std::wstring& stored : names) {
             if (stored.empty()) continue;
             const RegistryValue progId = ReadValue(associations.get(), stored);

@@ -7,6 +7,7 @@
 #include "resolve/classes_view.h"
 #include "resolve/explainer.h"
 #include "resolve/protocol.h"
+#include "win32/text.h"
 
 namespace resolve {
 namespace {
@@ -14,11 +15,6 @@ namespace {
 // More than any real machine holds; a hostile registry stops here.
 constexpr std::size_t kMaxClasses = 1'000'000;
 constexpr wchar_t kUrlAssociations[] = L"Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations";
-
-bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
 
 bool HasUserChoice(HKEY urlAssociations, const std::wstring& scheme) {
     for (const wchar_t* choice : {L"\\UserChoiceLatest", L"\\UserChoice"})
@@ -37,7 +33,7 @@ bool IsSchemeName(const std::wstring& name) {
 
 void SortUnique(std::vector<std::wstring>& names) {
     // Stable: where both hives hold a name, the current user's spelling stays.
-    std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
+    std::stable_sort(names.begin(), names.end(), win32::LessIgnoringCase{});
     names.erase(std::unique(names.begin(), names.end(), SameRegistryName), names.end());
 }
 
@@ -88,11 +84,12 @@ std::vector<std::wstring> ListProtocols(const RegistryRoots& roots) {
         const bool fromUser = root == &roots.currentUser;
         for (std::wstring& name : SubkeyNames(classes.get(), kMaxClasses)) {
             if (!IsSchemeName(name)) continue;
-            if (!fromUser && std::binary_search(userNames.begin(), userNames.end(), name, LessIgnoringCase)) continue;
+            if (!fromUser && std::binary_search(userNames.begin(), userNames.end(), name, win32::LessIgnoringCase{}))
+                continue;
             if (DeclaresUrlProtocol(classes.get(), name)) schemes.push_back(name);
             if (fromUser) userNames.push_back(std::move(name));
         }
-        if (fromUser) std::sort(userNames.begin(), userNames.end(), LessIgnoringCase);
+        if (fromUser) std::sort(userNames.begin(), userNames.end(), win32::LessIgnoringCase{});
     }
     if (const RegistryKey choices = RegistryKey::Open(roots.currentUser.key, kUrlAssociations)) {
         for (std::wstring& name : SubkeyNames(choices.get(), kMaxClasses))

@@ -5,6 +5,7 @@
 
 #include "win32/clipboard.h"
 #include "win32/screen.h"
+#include "win32/text.h"
 #include "window/placement.h"
 #include "window/texts.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BrisvaneHandlersWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-enum ChildId : int { kProblemsOnlyBox = 100, kList, kOverlaysLabel, kOverlayList };
+enum ChildId : int { kProblemsOnlyBox = 100, kList, kOverlaysLabel, kOverlayList, kStatusBar };
 
 // Sizes at 96 dpi: the columns (hangs on, kind, name, DLL, problems), the
 // overlays' columns (position, name, CLSID, DLL, shown) and the window.
@@ -71,11 +72,6 @@ std::wstring OverlayField(const resolve::OverlayIdentifier& overlay, int column)
     }
 }
 
-bool Less(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
-
 }  // namespace
 
 HandlersWindow::~HandlersWindow() {
@@ -103,6 +99,7 @@ bool HandlersWindow::Create(HINSTANCE instance, HWND owner, const resolve::Regis
                    FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
         !CreateControls())
         return false;
+    find_.emplace(hwnd(), instance_, FindTarget());
     sortColumn_ = -1;
     SortBy(0);
     FillOverlays();
@@ -128,7 +125,10 @@ bool HandlersWindow::CreateControls() {
     overlaysLabel_ = CreateChild(WC_STATICW, text::kOverlaysLabel, SS_LEFT | SS_NOPREFIX, 0, kOverlaysLabel);
     overlayList_ =
         win32::ListView(CreateChild(WC_LISTVIEWW, L"", listStyle | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE, kOverlayList));
-    if (!problemsOnlyBox_ || !list_.hwnd() || !overlaysLabel_ || !overlayList_.hwnd()) return false;
+    status_ = win32::StatusBar(CreateChild(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, kStatusBar));
+    if (!problemsOnlyBox_ || !list_.hwnd() || !overlaysLabel_ || !overlayList_.hwnd() || !status_.hwnd()) return false;
+    const int edges[] = {-1};
+    status_.SetPanelEdges(edges, 1);
     const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
     list_.SetExtendedStyle(extended);
     for (std::size_t column = 0; column < std::size(kColumnWidths); ++column)
@@ -153,6 +153,34 @@ void HandlersWindow::FillList() {
     }
     SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_.hwnd(), nullptr, TRUE);
+    ShowCount();
+}
+
+void HandlersWindow::ShowCount() { status_.SetPanelText(1, text::HandlersCountText(shown_.size(), rows_.size())); }
+
+// The key a handler hangs on, its name or its DLL; a match is selected and
+// scrolled into view, a miss is said in the status bar.
+ListFind::Target HandlersWindow::FindTarget() {
+    ListFind::Target target;
+    target.rowCount = [this] { return static_cast<int>(shown_.size()); };
+    target.cell = [this](int row, int column) {
+        if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return std::wstring();
+        const Row& found = shown_[static_cast<std::size_t>(row)];
+        // A line break, which the Find dialog's box cannot hold, keeps a
+        // search from matching across the two.
+        return column == 0 ? found.hangsOn : found.name + L"\n" + found.dll;
+    };
+    target.selectedRow = [this] { return list_.SelectedRow(); };
+    target.found = [this](int row) {
+        ShowCount();
+        list_.SelectRow(row);
+        list_.EnsureVisible(row);
+    };
+    target.notFound = [this](const std::wstring& searched) { status_.SetPanelText(1, text::NotFoundText(searched)); };
+    target.closed = [this] {
+        if (GetActiveWindow() == hwnd()) SetFocus(list_.hwnd());
+    };
+    return target;
 }
 
 void HandlersWindow::FillOverlays() {
@@ -169,15 +197,20 @@ void HandlersWindow::SortBy(int column) {
     sortColumn_ = column;
     const bool ascending = ascending_;
     std::stable_sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
-        return ascending ? Less(Field(a, column), Field(b, column)) : Less(Field(b, column), Field(a, column));
+        return ascending ? win32::LessIgnoringCase{}(Field(a, column), Field(b, column))
+                         : win32::LessIgnoringCase{}(Field(b, column), Field(a, column));
     });
     FillList();
     list_.ShowSortArrow(column, ascending_);
 }
 
 // From the top: the filter, the handlers taking whatever height is left,
-// and the overlays.
+// the overlays, and the status bar, which sizes itself.
 void HandlersWindow::LayOut(int width, int height) {
+    SendMessageW(status_.hwnd(), WM_SIZE, 0, 0);
+    RECT bar{};
+    GetWindowRect(status_.hwnd(), &bar);
+    height -= bar.bottom - bar.top;
     const int margin = Scaled(kMargin), gap = Scaled(kGap);
     const int inner = std::max(0, width - 2 * margin);
     int y = margin;
@@ -217,7 +250,9 @@ void HandlersWindow::BringForward() {
 }
 
 bool HandlersWindow::PreTranslate(MSG& message) {
+    if (find_ && find_->PreTranslateDialog(message)) return true;
     if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
+    if (find_ && find_->PreTranslateKeys(message)) return true;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
         DestroyWindow(hwnd());
         return true;
@@ -266,6 +301,8 @@ LRESULT HandlersWindow::OnListNotify(NMHDR& header) {
 }
 
 LRESULT HandlersWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The Find dialog's message is registered, so not a constant to switch on.
+    if (find_ && find_->HandleMessage(message, lParam)) return 0;
     switch (message) {
         case WM_SIZE:
             LayOut(LOWORD(lParam), HIWORD(lParam));

@@ -4,9 +4,11 @@
 // problems), and below them the overlay icon identifiers in the order
 // Explorer loads them, those past its fifteen slots marked. A click on a
 // header sorts; a check box shows only the handlers with problems; Ctrl+C
-// copies the selected row.
+// copies the selected row; Ctrl+F and F3 find a handler by the key it hangs
+// on, its name or its DLL, and the status bar says when nothing was found.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "win32/controls.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
+#include "window/list_find.h"
 
 namespace ui {
 
@@ -28,7 +31,8 @@ public:
     // Restores the window if minimised and activates it.
     void BringForward();
 
-    // Esc closes, Ctrl+C on a list copies its selected row. True when handled.
+    // Esc closes, Ctrl+C on a list copies its selected row, Ctrl+F and F3
+    // find; the Find dialog gets its keys first. True when handled.
     bool PreTranslate(MSG& message);
 
     // One handler row as the list shows it, tab-separated: what Ctrl+C copies.
@@ -53,6 +57,8 @@ private:
     void FillOverlays();
     void SortBy(int column);
     void LayOut(int width, int height);
+    ListFind::Target FindTarget();
+    void ShowCount();
     LRESULT OnListNotify(NMHDR& header);
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw, bool overlays) const;
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
@@ -64,6 +70,8 @@ private:
     win32::ListView list_;
     HWND overlaysLabel_ = nullptr;
     win32::ListView overlayList_;
+    win32::StatusBar status_;
+    std::optional<ListFind> find_;
     std::vector<Row> rows_;   // every handler, in the order sorted
     std::vector<Row> shown_;  // those the filter lets through, as the list shows them
     std::vector<resolve::OverlayIdentifier> overlays_;

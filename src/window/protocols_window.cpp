@@ -6,8 +6,8 @@
 #include "resolve/protocol.h"
 #include "win32/clipboard.h"
 #include "win32/screen.h"
+#include "win32/text.h"
 #include "window/placement.h"
-#include "window/row_search.h"
 #include "window/texts.h"
 
 namespace ui {
@@ -62,11 +62,6 @@ const std::wstring& Field(const ProtocolsWindow::Row& row, int column) {
     }
 }
 
-bool Less(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
-}
-
 }  // namespace
 
 ProtocolsWindow::~ProtocolsWindow() {
@@ -95,6 +90,7 @@ bool ProtocolsWindow::Create(HINSTANCE instance, HWND owner, const resolve::Regi
                    FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
         !CreateList() || !CreateStatusBar())
         return false;
+    find_.emplace(hwnd(), instance_, FindTarget());
     sortColumn_ = -1;
     SortBy(0);
     RECT client{};
@@ -161,9 +157,9 @@ void ProtocolsWindow::SortBy(int column) {
     std::sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
         const Row& first = ascending ? a : b;
         const Row& second = ascending ? b : a;
-        if (Less(Field(first, column), Field(second, column))) return true;
-        if (Less(Field(second, column), Field(first, column))) return false;
-        return Less(a.scheme, b.scheme);
+        if (win32::LessIgnoringCase{}(Field(first, column), Field(second, column))) return true;
+        if (win32::LessIgnoringCase{}(Field(second, column), Field(first, column))) return false;
+        return win32::LessIgnoringCase{}(a.scheme, b.scheme);
     });
     FillList();
     list_.ShowSortArrow(column, ascending_);
@@ -190,20 +186,13 @@ void ProtocolsWindow::BringForward() {
 
 bool ProtocolsWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
-    if (findDialog_.hwnd() && IsDialogMessageW(findDialog_.hwnd(), &message)) return true;
+    if (find_ && find_->PreTranslateDialog(message)) return true;
     if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
         DestroyWindow(hwnd());
         return true;
     }
-    if (message.message == WM_KEYDOWN && message.wParam == 'F' && IsKeyDown(VK_CONTROL)) {
-        OnFindCommand();
-        return true;
-    }
-    if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
-        OnFindNextCommand();
-        return true;
-    }
+    if (find_ && find_->PreTranslateKeys(message)) return true;
     if (message.message == WM_KEYDOWN && message.hwnd == list_.hwnd()) {
         if (message.wParam == VK_RETURN) {
             OpenRow(list_.SelectedRow());
@@ -217,44 +206,28 @@ bool ProtocolsWindow::PreTranslate(MSG& message) {
     return IsDialogMessageW(hwnd(), &message) != FALSE;
 }
 
-// Ctrl+F: the Find dialog, with the last search's text and choices.
-void ProtocolsWindow::OnFindCommand() { findDialog_.Open(hwnd(), instance_); }
-
-// F3: the next match of the last search; before any search, the dialog.
-void ProtocolsWindow::OnFindNextCommand() {
-    const win32::FindDialog::Request last = findDialog_.Last();
-    if (last.text.empty())
-        OnFindCommand();
-    else
-        FindAndShow(last);
-}
-
-void ProtocolsWindow::OnFindMessage(LPARAM message) {
-    const win32::FindDialog::Request request = findDialog_.Read(message);
-    if (request.closing) {
-        // The user goes on from the row found, in the list.
-        if (GetActiveWindow() == hwnd()) SetFocus(list_.hwnd());
-        return;
-    }
-    if (request.findNext) FindAndShow(request);
-}
-
 // A scheme (with its colon, so that "mailto:" finds only mailto) or a
-// program; the match is selected and scrolled into view.
-void ProtocolsWindow::FindAndShow(const win32::FindDialog::Request& request) {
-    const RowSearch search{request.text, request.forward, request.matchCase};
-    const RowCell cell = [this](int row, int column) {
+// program; a match is selected and scrolled into view, a miss is said in
+// the status bar.
+ListFind::Target ProtocolsWindow::FindTarget() {
+    ListFind::Target target;
+    target.rowCount = [this] { return static_cast<int>(rows_.size()); };
+    target.cell = [this](int row, int column) {
         if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::wstring();
         return Field(rows_[static_cast<std::size_t>(row)], column);
     };
-    const std::optional<int> row = FindRow(search, static_cast<int>(rows_.size()), list_.SelectedRow(), cell);
-    if (!row) {
-        status_.SetPanelText(1, text::NotFoundText(request.text));
-        return;
-    }
-    status_.SetPanelText(1, text::ProtocolsCountText(rows_.size()));
-    list_.SelectRow(*row);
-    list_.EnsureVisible(*row);
+    target.selectedRow = [this] { return list_.SelectedRow(); };
+    target.found = [this](int row) {
+        status_.SetPanelText(1, text::ProtocolsCountText(rows_.size()));
+        list_.SelectRow(row);
+        list_.EnsureVisible(row);
+    };
+    target.notFound = [this](const std::wstring& searched) { status_.SetPanelText(1, text::NotFoundText(searched)); };
+    // The user goes on from the row found, in the list.
+    target.closed = [this] {
+        if (GetActiveWindow() == hwnd()) SetFocus(list_.hwnd());
+    };
+    return target;
 }
 
 LRESULT ProtocolsWindow::OnListNotify(const NMHDR& header) {
@@ -272,10 +245,7 @@ LRESULT ProtocolsWindow::OnListNotify(const NMHDR& header) {
 
 LRESULT ProtocolsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The Find dialog's message is registered, so not a constant to switch on.
-    if (message == win32::FindDialog::Message()) {
-        OnFindMessage(lParam);
-        return 0;
-    }
+    if (find_ && find_->HandleMessage(message, lParam)) return 0;
     switch (message) {
         case WM_SIZE:
             Arrange(LOWORD(lParam), HIWORD(lParam));

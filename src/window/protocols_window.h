@@ -7,15 +7,16 @@
 // list, and the status bar says when nothing was found.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "resolve/resolution.h"
 #include "win32/controls.h"
-#include "win32/find_dialog.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/explain_window.h"
+#include "window/list_find.h"
 
 namespace ui {
 
@@ -54,10 +55,7 @@ private:
     bool CreateStatusBar();
     void Arrange(int width, int height);
     void FillList();
-    void OnFindCommand();
-    void OnFindNextCommand();
-    void OnFindMessage(LPARAM message);
-    void FindAndShow(const win32::FindDialog::Request& request);
+    ListFind::Target FindTarget();
     void SortBy(int column);
     void OpenRow(int row);
     LRESULT OnListNotify(const NMHDR& header);
@@ -69,7 +67,7 @@ private:
     win32::UniqueFont font_;
     win32::ListView list_;
     win32::StatusBar status_;
-    win32::FindDialog findDialog_;
+    std::optional<ListFind> find_;
     std::vector<Row> rows_;
     int sortColumn_ = -1;
     bool ascending_ = true;

@@ -124,6 +124,11 @@ inline constexpr wchar_t kOverlaysLabel[] = L"覆盖图标（按加载顺序，�
 inline constexpr const wchar_t* kOverlayColumns[] = {L"顺序", L"名称", L"CLSID", L"DLL", L"显示"};
 inline constexpr wchar_t kOverlayShown[] = L"显示";
 inline constexpr wchar_t kOverlayNotShown[] = L"不显示（第 15 个之后）";
+// Its status bar, unless a search found nothing: the handlers shown, of all.
+inline std::wstring HandlersCountText(std::size_t shown, std::size_t all) {
+    return shown == all ? L"共 " + std::to_wstring(all) + L" 个外壳扩展"
+                        : L"显示 " + std::to_wstring(shown) + L" 个，共 " + std::to_wstring(all) + L" 个外壳扩展";
+}
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
 // The 解析 window's shell extension handlers, those that don't load greyed.
 inline constexpr wchar_t kHandlersLabel[] = L"外壳扩展：";

@@ -1,10 +1,11 @@
 // 菜单 › 外壳扩展…: the window lists every handler of the fixture's class
 // root with its problems, sorts on a real click on a header, shows only
 // those with problems once its box is ticked by a real click, copies a row
-// on Ctrl+C, and lists the overlay identifiers in load order, those past the
-// fifteenth marked.
+// on Ctrl+C, finds a handler with the Find dialog, and lists the overlay
+// identifiers in load order, those past the fifteenth marked.
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "resolve/resolve_fixture.h"
 #include "support/window_fixture.h"
+#include "win32/controls.h"
 
 namespace {
 
@@ -144,6 +146,43 @@ TEST_F(HandlersWindowTest, OverlaysInLoadOrderPastTheFifteenthMarked) {
 
     SendKeys({VK_ESCAPE});
     EXPECT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return !window_.window().handlersWindow(); }));
+}
+
+// The Find dialog a window owns, if one is showing.
+HWND ShownFindDialog(HWND owner) {
+    HWND dialog = nullptr;
+    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr)
+        if (GetWindow(dialog, GW_OWNER) == owner && IsWindowVisible(dialog)) return dialog;
+    return nullptr;
+}
+
+// Ctrl+F finds by the key a handler hangs on or by its DLL; a miss is said
+// in the status bar, which otherwise counts the handlers shown.
+TEST_F(HandlersWindowTest, CtrlFFindsAHandlerByItsKeyOrItsDll) {
+    const HWND window = OpenHandlersWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND list = FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr);
+    const win32::StatusBar status(FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr));
+    ASSERT_NE(status.hwnd(), nullptr);
+    EXPECT_EQ(status.PanelText(1), L"共 3 个外壳扩展");
+
+    SetFocus(list);
+    SendKeys({VK_CONTROL, 'F'});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return (dialog = ShownFindDialog(window)) != nullptr; }))
+        << "Ctrl+F opened no Find dialog";
+    window_.TypeText(L"brvgone");
+    SendKeys({VK_RETURN});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 0; }))
+        << "found by its DLL";
+    SetWindowTextW(GetDlgItem(dialog, edt1), L"background");
+    SendKeys({VK_RETURN});
+    ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return WindowFixture::SelectedRow(list) == 2; }))
+        << "found by the key it hangs on";
+    SetWindowTextW(GetDlgItem(dialog, edt1), L"nothing-here");
+    SendKeys({VK_RETURN});
+    EXPECT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return status.PanelText(1) == L"找不到“nothing-here”"; }));
+    EXPECT_EQ(WindowFixture::SelectedRow(list), 2) << "the selection stays";
 }
 
 }  // namespace
