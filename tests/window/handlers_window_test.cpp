@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "resolve/resolve_fixture.h"
+#include "support/list_window_input.h"
 #include "support/window_fixture.h"
 #include "win32/controls.h"
 
@@ -21,35 +22,6 @@ namespace {
 const std::wstring kGood = L"{B7B00001-0000-4000-8000-00000000B001}";
 const std::wstring kGone = L"{B7B00002-0000-4000-8000-00000000B002}";
 const std::wstring kOverlays = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ShellIconOverlayIdentifiers";
-
-std::wstring Caption(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-void SendKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        inputs.push_back({INPUT_KEYBOARD, {.ki = {*key, 0, KEYEVENTF_KEYUP, 0, 0}}});
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Handles messages as the program's own loop does until the condition holds, for at most a few seconds.
-template <typename Condition>
-bool RunProgramLoopUntil(ui::MainWindow& window, Condition done) {
-    for (int round = 0; round < 250 && !done(); ++round) {
-        Sleep(20);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (window.PreTranslate(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return done();
-}
 
 class HandlersWindowTest : public testing::Test {
 protected:
@@ -146,14 +118,6 @@ TEST_F(HandlersWindowTest, OverlaysInLoadOrderPastTheFifteenthMarked) {
 
     SendKeys({VK_ESCAPE});
     EXPECT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return !window_.window().handlersWindow(); }));
-}
-
-// The Find dialog a window owns, if one is showing.
-HWND ShownFindDialog(HWND owner) {
-    HWND dialog = nullptr;
-    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr)
-        if (GetWindow(dialog, GW_OWNER) == owner && IsWindowVisible(dialog)) return dialog;
-    return nullptr;
 }
 
 // Ctrl+F finds by the key a handler hangs on or by its DLL; a miss is said

@@ -13,18 +13,13 @@
 
 #include "resolve/protocol.h"
 #include "resolve/resolve_fixture.h"
+#include "support/list_window_input.h"
 #include "support/window_fixture.h"
 #include "win32/controls.h"
 
 namespace {
 
 const std::wstring kMailCommand = L"\"C:\\windows\\notepad.exe\" /mail \"%1\"";
-
-std::wstring Caption(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 POINT MiddleOfRow(HWND list, int row) {
     const RECT rect = WindowFixture::RowRect(list, row);
@@ -39,29 +34,6 @@ void RealDoubleClick(HWND list, POINT point) {
     inputs[0].mi.dwFlags = inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[1].mi.dwFlags = inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(4, inputs, sizeof(INPUT));
-}
-
-void SendKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        inputs.push_back({INPUT_KEYBOARD, {.ki = {*key, 0, KEYEVENTF_KEYUP, 0, 0}}});
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Handles messages as the program's own loop does until the condition holds, for at most a few seconds.
-template <typename Condition>
-bool RunProgramLoopUntil(ui::MainWindow& window, Condition done) {
-    for (int round = 0; round < 250 && !done(); ++round) {
-        Sleep(20);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (window.PreTranslate(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return done();
 }
 
 class ProtocolsWindowTest : public testing::Test {
@@ -166,14 +138,6 @@ TEST_F(ProtocolsWindowTest, CtrlCCopiesTheRowAndADoubleClickOrEnterOpensItsExpla
     SendKeys({VK_RETURN});
     ASSERT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return protocols.explainWindows().Find(L"https:"); }));
     EXPECT_EQ(Caption(protocols.explainWindows().Find(L"https:")->hwnd()), L"解析 https:");
-}
-
-// The Find dialog a window owns, if one is showing.
-HWND ShownFindDialog(HWND owner) {
-    HWND dialog = nullptr;
-    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr)
-        if (GetWindow(dialog, GW_OWNER) == owner && IsWindowVisible(dialog)) return dialog;
-    return nullptr;
 }
 
 // Ctrl+F, typed text and Enter, as a user finds; F3 for the next match; a
