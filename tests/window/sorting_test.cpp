@@ -352,29 +352,41 @@ TEST_F(SortingTest, KeyboardMovesFollowTheSortedOrder) {
 // found so far are sorted at once, and every row found after goes to its
 // place in that order.
 TEST_F(SortingTest, AHeaderClickDuringAScanSortsTheRowsFoundBeforeAndAfter) {
-    for (int number = 0; number < 400; ++number)
+    // Long enough for several paints whatever the machine's speed: they come
+    // at most a quarter of a second apart.
+    for (int number = 0; number < 1000; ++number)
         root.AddExtension(L".m" + std::to_wstring(1000 + number), L"mfile" + std::to_wstring(number),
-                          L"Type " + std::to_wstring(1000 + (number * 37) % 400));
+                          L"Type " + std::to_wstring(1000 + (number * 37) % 1000));
     const std::vector<Row> scanned = ScannedRows();
-    ASSERT_EQ(scanned.size(), 408u);
+    ASSERT_EQ(scanned.size(), 1008u);
+    // The click is aimed just after a paint, once the scan is well under
+    // way: rows found since the last paint go in at the next one, and fitting
+    // the columns to them can move the header's items from under a click
+    // aimed at where they were before.
     int yields = 0;
+    bool painted = false;
+    int clickedAtYield = 0;
     int sortedAtYield = 0;
+    window->window().SetScanPaintHook([&] { painted = true; });
     window->window().SetScanYieldHook([&] {
         ++yields;
-        if (yields == 100) {
+        if (!clickedAtYield && yields >= 100 && painted) {
             const HWND header = ListView_GetHeader(List());
             RECT item{};
             Header_GetItemRect(header, kTypeColumn, &item);
             const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
             PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
             PostMessageW(header, WM_LBUTTONUP, 0, at);
+            clickedAtYield = yields;
         }
+        painted = false;
         if (!sortedAtYield && window->window().IsScanning() && SortArrow(List(), kTypeColumn) == 1)
             sortedAtYield = yields;
     });
     Scan();
+    ASSERT_NE(clickedAtYield, 0) << "no paint during the scan after its 100th yield";
     // Handled by the very next yield, between two extensions.
-    EXPECT_EQ(sortedAtYield, 101);
+    EXPECT_EQ(sortedAtYield, clickedAtYield + 1);
     ExpectSortedBy(kTypeColumn, Order::Ascending, scanned);
 }
 
