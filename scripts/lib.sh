@@ -164,6 +164,22 @@ brisvane_unfinished_tests() {
        END { for (n in started) if (!(n in ended)) list = list (list == "" ? "" : ",") n; print list }' "$1"
 }
 
+# The numbers of the tests a ctest log shows failed within a tenth of a
+# second and with no output, as a comma-separated list: too soon for Wine to
+# have started the test's program at all. Seen twice in some forty full runs,
+# each time with a different test, which then passed when run again.
+brisvane_unstarted_failures() {
+  awk '/Test +#[0-9]+:.*\*\*\*Failed +0\.0[0-9] sec/ { n = $0; sub(/.*Test +#/, "", n); sub(/:.*/, "", n); pending = n; next }
+       pending != "" { if ($0 !~ /^ *$/ && $0 !~ /Start +[0-9]+:/ && $0 !~ /Test +#[0-9]+:/) pending = ""
+                       else if ($0 ~ /Start +[0-9]+:|Test +#[0-9]+:/) { list = list (list == "" ? "" : ",") pending; pending = "" } }
+       END { if (pending != "") list = list (list == "" ? "" : ",") pending; print list }' "$1"
+}
+
+# How many tests a ctest log reports failed.
+brisvane_failure_count() {
+  grep -Ec '\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run| Not Run ' "$1"
+}
+
 # Whether a ctest log reports a test that failed.
 brisvane_reported_failures() {
   grep -Eq '\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run| Not Run ' "$1"

@@ -97,10 +97,14 @@ TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
     WindowFixture window;
     bool closed = false;
     int looksAfterTheClose = 0;
+    bool closeWaitingAtTheLook = false;
     std::chrono::steady_clock::time_point closedAt;
     window.window().SetScanYieldHook([&] {
         if (closed) {
             ++looksAfterTheClose;
+            // Whether the close was still waiting in the queue at that look.
+            if (looksAfterTheClose == 1)
+                closeWaitingAtTheLook = (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
         } else if (WindowFixture::RowCount(window.FileList()) == 1) {
             PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
             closed = true;
@@ -113,7 +117,9 @@ TEST_F(OtherKeysTest, ACloseWhileTheScanSkipsThemEndsTheScanThere) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(window.hwnd(), nullptr);
     EXPECT_GE(looksOfAWholeSkip, 3);
-    EXPECT_EQ(looksAfterTheClose, 0) << "the scan went on over the keys after the close";
+    EXPECT_EQ(looksAfterTheClose, 0) << "the scan went on over the keys after the close"
+                                     << (closeWaitingAtTheLook ? ", which was waiting in the queue"
+                                                               : ", which the queue no longer held");
     std::printf("[ figures  ] closed %.1f ms after the close was posted; the whole skip takes %.0f ms and %d looks\n",
                 closingMs, skipMs, looksOfAWholeSkip);
 }
