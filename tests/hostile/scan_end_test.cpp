@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int kOtherKeys = 10000;
+// Enough for a skip of many looks on a fast machine too: the one extension's
+// row goes in at the next paint, which can come a quarter of a second after
+// it was found, and 10,000 keys were once skipped in 126 ms.
+constexpr int kOtherKeys = 30000;
 
 void CreatePlainKeys(HKEY root, int count) {
     for (int n = 0; n < count; ++n) {
