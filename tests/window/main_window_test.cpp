@@ -116,6 +116,9 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorTh
     GetMenuStringW(menu, 6, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"外壳扩展…");
     EXPECT_EQ(GetMenuItemID(menu, 6), static_cast<UINT>(control_id::kHandlersCommand));
+    GetMenuStringW(menu, 7, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"程序…");
+    EXPECT_EQ(GetMenuItemID(menu, 7), static_cast<UINT>(control_id::kProgramsCommand));
 }
 
 struct Placement {
