@@ -3,7 +3,8 @@
 // double-click runs; below, every step Windows takes to get there, the steps
 // that don't apply greyed; the shell extension handlers the type loads,
 // those that don't load greyed; then the problems and the platform's own
-// answer.
+// answer. Its buttons write a backup or fix file, or hand the choice of a
+// default to Windows' own Default apps and Open with.
 #include <windows.h>
 #include <commctrl.h>
 

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include "export/files.h"
 #include "export/utf8.h"
@@ -45,10 +46,10 @@ std::wstring EscapedQueryValue(const std::wstring& value) {
 // is registered: registeredAppUser names a value of the current user's
 // RegisteredApplications, registeredAppMachine one of the machine's.
 // Windows before 11 ignores the query and shows Default apps itself.
-std::wstring DefaultAppsUri(const resolve::RegisteredApplication* holder) {
+std::wstring DefaultAppsUri(const resolve::RegisteredApplication* holder, const resolve::RegistryRoots& roots) {
     std::wstring uri = L"ms-settings:defaultapps";
     if (holder == nullptr) return uri;
-    const bool perUser = holder->hive == L"HKEY_CURRENT_USER";
+    const bool perUser = holder->hive == roots.currentUser.name;
     return uri + (perUser ? L"?registeredAppUser=" : L"?registeredAppMachine=") + EscapedQueryValue(holder->name);
 }
 
@@ -61,7 +62,7 @@ void ShowFailure(HWND owner, const std::wstring& text) {
 void ExplainWindow::OnChangeInSettingsCommand() {
     // Read now: the holder may have changed since the window opened.
     const std::vector<resolve::RegisteredApplication> applications = resolve::ListRegisteredApplications(roots_);
-    const std::wstring uri = DefaultAppsUri(resolve::DefaultHolder(applications, extension()));
+    const std::wstring uri = DefaultAppsUri(resolve::DefaultHolder(applications, extension()), roots_);
     // The shell may hand a URI to a handler it activates through COM.
     const win32::ComApartment apartment;
     SHELLEXECUTEINFOW execute{};
