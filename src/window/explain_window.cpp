@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
 #include "resolve/texts.h"
 #include "res/resource_ids.h"
-#include "resolve/protocol.h"
 #include "win32/clipboard.h"
 #include "win32/redraw_pause.h"
 #include "win32/screen.h"
