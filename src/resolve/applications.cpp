@@ -192,4 +192,12 @@ const RegisteredApplication* FindApplication(const std::vector<RegisteredApplica
     return nullptr;
 }
 
+const RegisteredApplication* DefaultHolder(const std::vector<RegisteredApplication>& applications,
+                                           const std::wstring& type) {
+    for (const RegisteredApplication& application : applications)
+        for (const ClaimedType& claimed : application.types)
+            if (claimed.holdsDefault && SameRegistryName(claimed.name, type)) return &application;
+    return nullptr;
+}
+
 }  // namespace resolve

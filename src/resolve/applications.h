@@ -53,4 +53,10 @@ std::vector<RegisteredApplication> ListRegisteredApplications(const RegistryRoot
 const RegisteredApplication* FindApplication(const std::vector<RegisteredApplication>& applications,
                                              const std::wstring& name);
 
+// The application that holds the default of the type or scheme (".txt",
+// "mailto:") now, the current user's first; null when no registered
+// application does.
+const RegisteredApplication* DefaultHolder(const std::vector<RegisteredApplication>& applications,
+                                           const std::wstring& type);
+
 }  // namespace resolve

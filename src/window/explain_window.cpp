@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
 #include "resolve/texts.h"
 #include "res/resource_ids.h"
 #include "win32/clipboard.h"
+#include "win32/redraw_pause.h"
 #include "win32/screen.h"
 #include "win32/text.h"
 #include "window/placement.h"
@@ -30,7 +32,9 @@ enum ChildId : int {
     kBackupButton,
     kFixButton,
     kHandlersLabel,
-    kHandlersList
+    kHandlersList,
+    kSettingsButton,
+    kOpenWithButton
 };
 
 // The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
@@ -51,13 +55,27 @@ constexpr int kPlatformHeight = 84;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonWidth = 90;
 constexpr int kWideButtonWidth = 120;
-constexpr int kMinimumWidth = 480;
+constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
 constexpr int kInitialHeight = 660;
 constexpr int kOwnerOffset = 40;
 
 bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// What the window shows of a type or link, read from the roots.
+struct Explanation {
+    resolve::Resolution resolution;
+    resolve::PlatformAnswer platform;
+    std::vector<resolve::ShellHandler> handlers;
+};
+
+Explanation ReadExplanation(const std::wstring& extension, const resolve::RegistryRoots& roots) {
+    const std::wstring withStop = resolve::WithFullStop(extension);
+    Explanation explanation{resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop), {}};
+    explanation.handlers = resolve::ListHandlers(explanation.resolution, roots);
+    return explanation;
+}
 
 }  // namespace
 
@@ -130,9 +148,15 @@ bool ExplainWindow::CreateControls() {
     handlersList_ = win32::ListView(
         CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
                     WS_EX_CLIENTEDGE, kHandlersList));
+    settingsButton_ =
+        CreateChild(WC_BUTTONW, text::kChangeInSettingsCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kSettingsButton);
+    openWithButton_ = CreateChild(WC_BUTTONW, text::kOpenWithCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kOpenWithButton);
     if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !handlersList_.hwnd() ||
-        !backupButton_ || !fixButton_)
+        !backupButton_ || !fixButton_ || !settingsButton_ || !openWithButton_)
         return false;
+    // Open with chooses a program for files; a link's program is chosen in
+    // Default apps, which the button beside it opens.
+    EnableWindow(openWithButton_, !resolve::IsProtocolName(extension()));
     // Made last, so that the chain stays the first list; Tab reaches the
     // handlers right after the chain, where they are shown.
     SetWindowPos(handlersLabel_, chainList_.hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -172,9 +196,38 @@ void ExplainWindow::FillHandlers() {
     }
 }
 
+void ExplainWindow::ExplainAgain() {
+    Explanation explanation = ReadExplanation(extension(), roots_);
+    resolution_ = std::move(explanation.resolution);
+    platform_ = std::move(explanation.platform);
+    handlers_ = std::move(explanation.handlers);
+    const auto show = [](HWND box, const std::wstring& text) {
+        SetWindowTextW(box, win32::ShowableInEditBox(text).c_str());
+    };
+    show(winnerBox_, resolve::WinnerSentence(resolution_));
+    show(problemsBox_, resolve::ProblemsText(resolution_));
+    show(platformBox_, resolve::PlatformText(resolution_, platform_));
+    {
+        const win32::RedrawPause pause(chainList_);
+        chainList_.DeleteAllRows();
+        FillChain();
+    }
+    const win32::RedrawPause pause(handlersList_);
+    handlersList_.DeleteAllRows();
+    FillHandlers();
+}
+
+// Back from Settings: what opens the type may have changed there.
+void ExplainWindow::OnActivate(bool active) {
+    if (!active || !settingsOpened_) return;
+    settingsOpened_ = false;
+    ExplainAgain();
+}
+
 // From the top: the winner, the chain taking whatever height is left, the
-// shell extension handlers, the problems, the platform's answer, and 生成修复文件… and 备份… at the bottom
-// right with what they did to their left.
+// shell extension handlers, the problems, the platform's answer, and at the
+// bottom right 生成修复文件…, 备份…, 在"设置"中更改… and 打开方式… with what
+// the first two did to their left.
 void ExplainWindow::LayOut(int width, int height) {
     const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
     const int inner = std::max(0, width - 2 * margin);
@@ -201,24 +254,22 @@ void ExplainWindow::LayOut(int width, int height) {
     place(platformBox_, Scaled(kPlatformHeight));
     y += gap;
     const int wideWidth = Scaled(kWideButtonWidth);
-    const int backupLeft = margin + std::max(0, inner - buttonWidth);
+    const int openWithLeft = margin + std::max(0, inner - buttonWidth);
+    const int settingsLeft = std::max(margin, openWithLeft - gap - wideWidth);
+    const int backupLeft = std::max(margin, settingsLeft - gap - buttonWidth);
     const int fixLeft = std::max(margin, backupLeft - gap - wideWidth);
     MoveWindow(backupResult_, margin, y + (buttonHeight - labelHeight) / 2, std::max(0, fixLeft - margin - gap),
                labelHeight, TRUE);
     MoveWindow(fixButton_, fixLeft, y, std::max(0, backupLeft - gap - fixLeft), buttonHeight, TRUE);
-    MoveWindow(backupButton_, backupLeft, y, std::min(inner, buttonWidth), buttonHeight, TRUE);
+    MoveWindow(backupButton_, backupLeft, y, std::max(0, settingsLeft - gap - backupLeft), buttonHeight, TRUE);
+    MoveWindow(settingsButton_, settingsLeft, y, std::max(0, openWithLeft - gap - settingsLeft), buttonHeight, TRUE);
+    MoveWindow(openWithButton_, openWithLeft, y, std::min(inner, buttonWidth), buttonHeight, TRUE);
 }
 
 // A little below and to the right of the window it was opened from, on the
 // same monitor and inside its work area.
 RECT ExplainWindow::InitialPlace(HWND owner) const {
-    RECT ownerPlace{};
-    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
-    const int offset = Scaled(kOwnerOffset);
-    const RECT place{ownerPlace.left + offset, ownerPlace.top + offset,
-                     ownerPlace.left + offset + Scaled(kInitialWidth),
-                     ownerPlace.top + offset + Scaled(kInitialHeight)};
-    return FitInside(place, WorkAreaFor(place));
+    return PlaceBelowOwner(owner, Scaled(kOwnerOffset), Scaled(kInitialWidth), Scaled(kInitialHeight));
 }
 
 // Never larger than the work area, which at a high DPI on a small screen
@@ -279,11 +330,7 @@ std::wstring ExplainWindow::CopyText() const {
     return resolve::ChainText(resolution_, platform_);
 }
 
-void ExplainWindow::BringForward() {
-    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
-    SetForegroundWindow(hwnd());
-    SetActiveWindow(hwnd());
-}
+void ExplainWindow::BringForward() { BringWindowForward(hwnd()); }
 
 bool ExplainWindow::PreTranslate(MSG& message) {
     if (!hwnd() || (message.hwnd != hwnd() && !IsChild(hwnd(), message.hwnd))) return false;
@@ -318,7 +365,12 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd());
             if (LOWORD(wParam) == kBackupButton && HIWORD(wParam) == BN_CLICKED) OnBackupCommand();
             if (LOWORD(wParam) == kFixButton && HIWORD(wParam) == BN_CLICKED) OnFixCommand();
+            if (LOWORD(wParam) == kSettingsButton && HIWORD(wParam) == BN_CLICKED) OnChangeInSettingsCommand();
+            if (LOWORD(wParam) == kOpenWithButton && HIWORD(wParam) == BN_CLICKED) OnOpenWithCommand();
             return 0;
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return DefaultHandling(message, wParam, lParam);
         case WM_NOTIFY: {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
             if (header.hwndFrom == chainList_.hwnd() && header.code == NM_CUSTOMDRAW)
@@ -340,11 +392,9 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
         return open;
     }
     auto window = std::make_unique<ExplainWindow>();
-    const std::wstring withStop = resolve::WithFullStop(extension);
-    resolve::Resolution resolution = resolve::ExplainNamed(withStop, roots);
-    std::vector<resolve::ShellHandler> handlers = resolve::ListHandlers(resolution, roots);
-    if (!window->Create(instance, owner, std::move(resolution), resolve::AskPlatformNamed(withStop), roots,
-                        std::move(handlers)))
+    Explanation explanation = ReadExplanation(extension, roots);
+    if (!window->Create(instance, owner, std::move(explanation.resolution), std::move(explanation.platform), roots,
+                        std::move(explanation.handlers)))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();

@@ -3,7 +3,8 @@
 // double-click runs; below, every step Windows takes to get there, the steps
 // that don't apply greyed; the shell extension handlers the type loads,
 // those that don't load greyed; then the problems and the platform's own
-// answer.
+// answer. Its buttons write a backup or fix file, or hand the choice of a
+// default to Windows' own Default apps and Open with.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -58,6 +59,14 @@ public:
     // What the line beside the buttons says about the last file written.
     std::wstring BackupResultText() const;
 
+    // 在"设置"中更改…: Default apps, at the page of the registered application
+    // that holds the type's default if one does; the window explains the
+    // type again when the user comes back to it.
+    void OnChangeInSettingsCommand();
+    // 打开方式…: the platform's Open with dialog for the type, then the type
+    // explained again. Links have none: the button is disabled for them.
+    void OnOpenWithCommand();
+
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -65,6 +74,9 @@ private:
     bool CreateControls();
     void FillChain();
     void FillHandlers();
+    // Reads the type again and shows what it reads now.
+    void ExplainAgain();
+    void OnActivate(bool active);
     void LayOut(int width, int height);
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
@@ -88,6 +100,9 @@ private:
     HWND backupResult_ = nullptr;
     HWND backupButton_ = nullptr;
     HWND fixButton_ = nullptr;
+    HWND settingsButton_ = nullptr;
+    HWND openWithButton_ = nullptr;
+    bool settingsOpened_ = false;   // Settings was asked for; not yet back in this window
     std::wstring backupFolder_;     // where the last backup went
     resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;

@@ -89,18 +89,12 @@ bool HandlersWindow::Create(HINSTANCE instance, HWND owner, const resolve::Regis
     for (const resolve::ShellHandler& handler : resolve::ListAllHandlers(roots)) rows_.push_back(RowOf(handler));
     overlays_ = resolve::ListOverlayIdentifiers(roots);
 
-    RECT ownerPlace{};
-    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
-    const int offset = Scaled(kOwnerOffset);
-    const RECT wanted{ownerPlace.left + offset, ownerPlace.top + offset,
-                      ownerPlace.left + offset + Scaled(kInitialWidth),
-                      ownerPlace.top + offset + Scaled(kInitialHeight)};
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, text::kHandlersCaption, kWindowStyle,
-                   FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
+                   PlaceBelowOwner(owner, Scaled(kOwnerOffset), Scaled(kInitialWidth), Scaled(kInitialHeight)), owner,
+                   nullptr, instance) ||
         !CreateControls())
         return false;
     find_.emplace(hwnd(), instance_, FindTarget());
-    sortColumn_ = -1;
     SortBy(0);
     FillOverlays();
     RECT client{};
@@ -193,15 +187,14 @@ void HandlersWindow::FillOverlays() {
 
 // The same column again reverses the order; ties keep the registry's order.
 void HandlersWindow::SortBy(int column) {
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
-    const bool ascending = ascending_;
+    order_.Click(column);
+    const bool ascending = order_.ascending();
     std::stable_sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
         return ascending ? win32::LessIgnoringCase{}(Field(a, column), Field(b, column))
                          : win32::LessIgnoringCase{}(Field(b, column), Field(a, column));
     });
     FillList();
-    list_.ShowSortArrow(column, ascending_);
+    order_.ShowOn(list_);
 }
 
 // From the top: the filter, the handlers taking whatever height is left,
@@ -243,11 +236,7 @@ std::wstring HandlersWindow::OverlayRowText(int row) const {
     return text;
 }
 
-void HandlersWindow::BringForward() {
-    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
-    SetForegroundWindow(hwnd());
-    SetActiveWindow(hwnd());
-}
+void HandlersWindow::BringForward() { BringWindowForward(hwnd()); }
 
 bool HandlersWindow::PreTranslate(MSG& message) {
     if (find_ && find_->PreTranslateDialog(message)) return true;

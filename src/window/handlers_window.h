@@ -17,6 +17,7 @@
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 #include "window/list_find.h"
+#include "window/list_sort_order.h"
 
 namespace ui {
 
@@ -75,8 +76,7 @@ private:
     std::vector<Row> rows_;   // every handler, in the order sorted
     std::vector<Row> shown_;  // those the filter lets through, as the list shows them
     std::vector<resolve::OverlayIdentifier> overlays_;
-    int sortColumn_ = -1;
-    bool ascending_ = true;
+    ListSortOrder order_;
 };
 
 }  // namespace ui

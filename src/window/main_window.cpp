@@ -37,6 +37,7 @@ HMENU CreateMenuBar() {
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(popup, MF_STRING, control_id::kProtocolsCommand, text::kProtocolsCommand);
     AppendMenuW(popup, MF_STRING, control_id::kHandlersCommand, text::kHandlersCommand);
+    AppendMenuW(popup, MF_STRING, control_id::kProgramsCommand, text::kProgramsCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -201,6 +202,9 @@ void MainWindow::OnCommand(int id) {
         case control_id::kHandlersCommand:
             OnHandlersCommand();
             break;
+        case control_id::kProgramsCommand:
+            OnProgramsCommand();
+            break;
     }
 }
 
@@ -284,6 +288,7 @@ bool MainWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;
     if (protocolsWindow_ && protocolsWindow_->PreTranslate(message)) return true;
     if (handlersWindow_ && handlersWindow_->PreTranslate(message)) return true;
+    if (programsWindow_ && programsWindow_->PreTranslate(message)) return true;
     // Esc in the window stops a running export.
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && exportJob_.IsRunning() &&
         (message.hwnd == hwnd() || IsChild(hwnd(), message.hwnd))) {
@@ -324,6 +329,17 @@ void MainWindow::OnHandlersCommand() {
     }
     handlersWindow_ = std::make_unique<HandlersWindow>();
     if (!handlersWindow_->Create(factory_.instance, hwnd(), roots_)) handlersWindow_.reset();
+}
+
+// 菜单 › 程序…: the window of every program registered for Default apps, opened again if it was closed.
+void MainWindow::OnProgramsCommand() {
+    fileList_.HideTips();
+    if (programsWindow_ && programsWindow_->hwnd()) {
+        programsWindow_->BringForward();
+        return;
+    }
+    programsWindow_ = std::make_unique<ProgramsWindow>();
+    if (!programsWindow_->Create(factory_.instance, hwnd(), roots_)) programsWindow_.reset();
 }
 
 void MainWindow::OpenExplainWindow(const std::wstring& extension) {

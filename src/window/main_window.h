@@ -21,6 +21,7 @@
 #include "window/export_job.h"
 #include "window/file_list_pane.h"
 #include "window/handlers_window.h"
+#include "window/programs_window.h"
 #include "window/protocols_window.h"
 #include "window/icon_images.h"
 #include "window/opener_fill.h"
@@ -73,6 +74,10 @@ public:
     // The 外壳扩展 window, while it is open; null otherwise.
     const HandlersWindow* handlersWindow() const {
         return handlersWindow_ && handlersWindow_->hwnd() ? handlersWindow_.get() : nullptr;
+    }
+    // The 程序 window, while it is open; null otherwise.
+    const ProgramsWindow* programsWindow() const {
+        return programsWindow_ && programsWindow_->hwnd() ? programsWindow_.get() : nullptr;
     }
 
     // Writes every registered extension to the file, as JSON or, for a name
@@ -149,6 +154,7 @@ private:
     void OpenExplainWindow(const std::wstring& extension);
     void OnProtocolsCommand();
     void OnHandlersCommand();
+    void OnProgramsCommand();
     void ShowTypeDetails();
 
     ChildFactory factory_;
@@ -196,6 +202,7 @@ private:
     ExplainWindows explainWindows_;
     std::unique_ptr<ProtocolsWindow> protocolsWindow_;
     std::unique_ptr<HandlersWindow> handlersWindow_;
+    std::unique_ptr<ProgramsWindow> programsWindow_;
 };
 
 }  // namespace ui

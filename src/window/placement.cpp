@@ -34,4 +34,18 @@ RECT WorkAreaFor(const RECT& place) {
     return monitor.rcWork;
 }
 
+RECT PlaceBelowOwner(HWND owner, int offset, int width, int height) {
+    RECT ownerPlace{};
+    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
+    const RECT place{ownerPlace.left + offset, ownerPlace.top + offset, ownerPlace.left + offset + width,
+                     ownerPlace.top + offset + height};
+    return FitInside(place, WorkAreaFor(place));
+}
+
+void BringWindowForward(HWND window) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+}
+
 }  // namespace ui

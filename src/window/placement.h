@@ -16,4 +16,12 @@ RECT FitInside(const RECT& place, const RECT& workArea);
 // nearest one.
 RECT WorkAreaFor(const RECT& place);
 
+// A window of that size a little below and to the right of the owner (of
+// the work area's corner without one), fitted inside the work area.
+RECT PlaceBelowOwner(HWND owner, int offset, int width, int height);
+
+// Restores the window if minimised and activates it: what opening a window
+// that is already open does.
+void BringWindowForward(HWND window);
+
 }  // namespace ui

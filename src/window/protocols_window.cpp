@@ -34,17 +34,10 @@ std::wstring ProgramOf(const resolve::Resolution& resolution) {
     return resolution.command.empty() ? resolution.progId : resolution.command;
 }
 
-std::wstring ProblemsOf(const resolve::Resolution& resolution) {
-    std::wstring text;
-    for (const resolve::Problem& problem : resolution.problems)
-        text += (text.empty() ? L"" : L"；") + resolve::SeverityLabel(problem.severity) + problem.text;
-    return text;
-}
-
 ProtocolsWindow::Row RowOf(const resolve::Resolution& resolution) {
     return {resolve::SubjectName(resolution), ProgramOf(resolution),
-            resolution.hasWinner ? resolve::LayerName(resolution.progIdSource) : L"", ProblemsOf(resolution),
-            resolution.command};
+            resolution.hasWinner ? resolve::LayerName(resolution.progIdSource) : L"",
+            text::ProblemsInOneLine(resolution.problems), resolution.command};
 }
 
 const std::wstring& Field(const ProtocolsWindow::Row& row, int column) {
@@ -80,18 +73,12 @@ bool ProtocolsWindow::Create(HINSTANCE instance, HWND owner, const resolve::Regi
     for (const std::wstring& scheme : resolve::ListProtocols(roots))
         rows_.push_back(RowOf(resolve::ExplainProtocol(scheme, roots)));
 
-    RECT ownerPlace{};
-    if (!owner || !GetWindowRect(owner, &ownerPlace)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &ownerPlace, 0);
-    const int offset = Scaled(kOwnerOffset);
-    const RECT wanted{ownerPlace.left + offset, ownerPlace.top + offset,
-                      ownerPlace.left + offset + Scaled(kInitialWidth),
-                      ownerPlace.top + offset + Scaled(kInitialHeight)};
     if (!CreateFor(WS_EX_CONTROLPARENT, kClassName, text::kProtocolsCaption, kWindowStyle,
-                   FitInside(wanted, WorkAreaFor(wanted)), owner, nullptr, instance) ||
+                   PlaceBelowOwner(owner, Scaled(kOwnerOffset), Scaled(kInitialWidth), Scaled(kInitialHeight)), owner,
+                   nullptr, instance) ||
         !CreateList() || !CreateStatusBar())
         return false;
     find_.emplace(hwnd(), instance_, FindTarget());
-    sortColumn_ = -1;
     SortBy(0);
     RECT client{};
     GetClientRect(hwnd(), &client);
@@ -151,9 +138,8 @@ void ProtocolsWindow::FillList() {
 
 // The same column again reverses the order; ties go by the scheme.
 void ProtocolsWindow::SortBy(int column) {
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
-    const bool ascending = ascending_;
+    order_.Click(column);
+    const bool ascending = order_.ascending();
     std::sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
         const Row& first = ascending ? a : b;
         const Row& second = ascending ? b : a;
@@ -162,7 +148,7 @@ void ProtocolsWindow::SortBy(int column) {
         return win32::LessIgnoringCase{}(a.scheme, b.scheme);
     });
     FillList();
-    list_.ShowSortArrow(column, ascending_);
+    order_.ShowOn(list_);
 }
 
 void ProtocolsWindow::OpenRow(int row) {
@@ -178,11 +164,7 @@ std::wstring ProtocolsWindow::RowText(int row) const {
     return text;
 }
 
-void ProtocolsWindow::BringForward() {
-    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
-    SetForegroundWindow(hwnd());
-    SetActiveWindow(hwnd());
-}
+void ProtocolsWindow::BringForward() { BringWindowForward(hwnd()); }
 
 bool ProtocolsWindow::PreTranslate(MSG& message) {
     if (explainWindows_.PreTranslate(message)) return true;

@@ -17,6 +17,7 @@
 #include "win32/window_base.h"
 #include "window/explain_window.h"
 #include "window/list_find.h"
+#include "window/list_sort_order.h"
 
 namespace ui {
 
@@ -69,8 +70,7 @@ private:
     win32::StatusBar status_;
     std::optional<ListFind> find_;
     std::vector<Row> rows_;
-    int sortColumn_ = -1;
-    bool ascending_ = true;
+    ListSortOrder order_;
     ExplainWindows explainWindows_;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "details/labels.h"
 #include "details/registration.h"
@@ -112,6 +113,13 @@ inline constexpr wchar_t kProtocolsCommand[] = L"链接协议…";
 inline constexpr wchar_t kProtocolsCaption[] = L"链接协议";
 inline constexpr const wchar_t* kProtocolColumns[] = {L"协议", L"打开程序", L"来源", L"问题", L"命令"};
 inline constexpr wchar_t kNoProgram[] = L"（无）";
+// Problems in one cell of a list: each with its severity, one after another.
+inline std::wstring ProblemsInOneLine(const std::vector<resolve::Problem>& problems) {
+    std::wstring line;
+    for (const resolve::Problem& problem : problems)
+        line += (line.empty() ? L"" : L"；") + resolve::SeverityLabel(problem.severity) + problem.text;
+    return line;
+}
 // Its status bar, unless a search found nothing.
 inline std::wstring ProtocolsCountText(std::size_t count) { return L"共 " + std::to_wstring(count) + L" 个链接协议"; }
 
@@ -129,6 +137,34 @@ inline std::wstring HandlersCountText(std::size_t shown, std::size_t all) {
     return shown == all ? L"共 " + std::to_wstring(all) + L" 个外壳扩展"
                         : L"显示 " + std::to_wstring(shown) + L" 个，共 " + std::to_wstring(all) + L" 个外壳扩展";
 }
+// The 解析 window's two buttons that hand the choice of a default to Windows.
+inline constexpr wchar_t kChangeInSettingsCommand[] = L"在\"设置\"中更改…";
+inline constexpr wchar_t kOpenWithCommand[] = L"打开方式…";
+// The title of the box that says Windows could not open what was asked.
+inline constexpr wchar_t kHandOverFailedTitle[] = L"更改默认程序";
+inline std::wstring SettingsFailedText(const std::wstring& uri, const std::wstring& reason) {
+    return L"Windows 无法打开“设置”（" + uri + L"）：" + reason;
+}
+inline std::wstring OpenWithFailedText(const std::wstring& extension, const std::wstring& reason) {
+    return L"Windows 无法为 " + extension + L" 打开“打开方式”对话框：" + reason;
+}
+// The name the Open with dialog is given for a type: any file of that type.
+inline std::wstring OpenWithFileName(const std::wstring& extension) { return L"文件" + extension; }
+
+// 菜单 › 程序…: the window of every program registered for Default apps.
+inline constexpr wchar_t kProgramsCommand[] = L"程序…";
+inline constexpr wchar_t kProgramsCaption[] = L"程序";
+inline constexpr const wchar_t* kProgramColumns[] = {L"程序", L"登记名", L"位置", L"声明的类型", L"现为默认", L"问题"};
+inline constexpr wchar_t kClaimsLabel[] = L"它声明的类型和协议：";
+inline constexpr const wchar_t* kClaimColumns[] = {L"类型或协议",   L"ProgID", L"现为默认",
+                                                   L"现在由谁打开", L"来自",   L"原因"};
+inline constexpr wchar_t kHoldsDefault[] = L"是";
+inline constexpr wchar_t kDoesNotHoldDefault[] = L"否";
+// Its status bar, unless a search found nothing.
+inline std::wstring ProgramsCountText(std::size_t count) {
+    return L"共 " + std::to_wstring(count) + L" 个已登记的程序";
+}
+
 inline constexpr wchar_t kChainLabel[] = L"解析过程：";
 // The 解析 window's shell extension handlers, those that don't load greyed.
 inline constexpr wchar_t kHandlersLabel[] = L"外壳扩展：";

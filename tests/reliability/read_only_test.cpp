@@ -254,6 +254,9 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
         resolve::ListOverlayIdentifiers(resolve::MachineRoots());
         SendMessageW(window.hwnd(), WM_COMMAND, control_id::kHandlersCommand, 0);
         EXPECT_NE(window.window().handlersWindow(), nullptr);
+        // Every program registered for Default apps, in the 程序 window.
+        SendMessageW(window.hwnd(), WM_COMMAND, control_id::kProgramsCommand, 0);
+        EXPECT_NE(window.window().programsWindow(), nullptr);
         files.ExpectNothingTouched();
     }
     const RegistryPicture after = TakePicture();

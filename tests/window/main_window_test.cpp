@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorTh
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(menu), 7);
+    ASSERT_EQ(GetMenuItemCount(menu), 8);
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
@@ -116,6 +116,9 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorTh
     GetMenuStringW(menu, 6, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"外壳扩展…");
     EXPECT_EQ(GetMenuItemID(menu, 6), static_cast<UINT>(control_id::kHandlersCommand));
+    GetMenuStringW(menu, 7, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"程序…");
+    EXPECT_EQ(GetMenuItemID(menu, 7), static_cast<UINT>(control_id::kProgramsCommand));
 }
 
 struct Placement {
