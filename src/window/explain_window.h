@@ -17,6 +17,7 @@
 #include "win32/controls.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
+#include "window/file_dialog.h"
 
 namespace ui {
 
@@ -88,7 +89,7 @@ private:
     HWND backupResult_ = nullptr;
     HWND backupButton_ = nullptr;
     HWND fixButton_ = nullptr;
-    std::wstring backupFolder_;     // where the last backup went
+    FileDialogPlace backupFolder_;  // where the last backup went
     resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;
