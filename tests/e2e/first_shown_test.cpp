@@ -139,22 +139,26 @@ TEST_F(FirstShownWindow, OffersTheScanFindExportAndLinksCommandsInItsOneMenu) {
         EXPECT_EQ(bar[0].text, L"菜单");
         EXPECT_TRUE(bar[0].popup);
         const auto commands = parts.FirstMenuItems();
-        ASSERT_EQ(commands.size(), 7u);
+        ASSERT_EQ(commands.size(), 10u);
         EXPECT_EQ(commands[0].text, L"开始扫描");
         EXPECT_TRUE(commands[0].enabled);
         EXPECT_EQ(commands[2].text, L"查找…\tCtrl+F");
         EXPECT_EQ(commands[3].text, L"导出…");
         EXPECT_EQ(commands[5].text, L"链接协议…");
         EXPECT_EQ(commands[6].text, L"外壳扩展…");
+        EXPECT_EQ(commands[7].text, L"保存快照…");
+        EXPECT_EQ(commands[8].text, L"与快照比较…");
+        EXPECT_EQ(commands[9].text, L"只显示与快照不同的类型");
+        EXPECT_FALSE(commands[9].enabled) << "nothing to filter before a comparison";
     }
     // Where menus can't be read from outside (Wine), open the menu as the
-    // user does: one click on the bar shows a popup of five commands and two separators.
+    // user does: one click on the bar shows a popup of eight commands and two separators.
     const HWND popup = parts.OpenFirstMenu();
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
     const int oneItem = GetSystemMetrics(SM_CYMENU);
-    EXPECT_GE(menu.bottom - menu.top, 5 * oneItem) << "fewer than five commands in the menu";
-    EXPECT_LT(menu.bottom - menu.top, 7 * oneItem) << "more than five commands and two separators in the menu";
+    EXPECT_GE(menu.bottom - menu.top, 8 * oneItem) << "fewer than eight commands in the menu";
+    EXPECT_LT(menu.bottom - menu.top, 10 * oneItem) << "more than eight commands and two separators in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
     EXPECT_EQ(parts.FileList().RowCount(), 0) << "closing the menu ran a command";

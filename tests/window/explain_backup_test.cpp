@@ -111,6 +111,10 @@ TEST_F(ExplainBackupTest, FixWritesTheFixAndItsUndoOrSaysThereIsNothingToMend) {
     EXPECT_EQ(sound->BackupResultText(), L"没有可以安全修复的问题，未写入任何文件");
 
     fixture_.FileExts(L".brvbk", L"OpenWithProgids", L"brvbk.gone", L"");
+    // And a right-click handler whose DLL is gone.
+    const std::wstring handler = L"{B7B0BC01-0000-4000-8000-00000000BC01}";
+    fixture_.MachineClass(L"brvbk.file\\shellex\\ContextMenuHandlers\\Gone", L"", handler);
+    fixture_.MachineClass(L"CLSID\\" + handler + L"\\InprocServer32", L"", L"C:\\Nowhere\\brvbk-gone.dll");
     ui::ExplainWindow* window = windows_.Open(GetModuleHandleW(nullptr), nullptr, L".brvbk", fixture_.roots());
     ASSERT_EQ(window, sound);
     const std::wstring fixPath = TempPath(L"brvbk-fix.reg"), undoPath = TempPath(L"brvbk-fix.undo.reg");
@@ -118,13 +122,19 @@ TEST_F(ExplainBackupTest, FixWritesTheFixAndItsUndoOrSaysThereIsNothingToMend) {
     DeleteFileW(undoPath.c_str());
     const std::wstring said = ClickThroughTheDialog(*window, L"生成修复文件…", fixPath);
     EXPECT_EQ(LastFileDialogSeen().nameOffered, L"brvbk-修复.reg");
-    EXPECT_EQ(said, L"已写入 1 处修复到 " + fixPath + L"，撤销文件 " + undoPath + L"；用 reg import 导入");
+    EXPECT_EQ(said, L"已写入 2 处修复到 " + fixPath + L"，撤销文件 " + undoPath + L"；用 reg import 导入");
     const std::wstring section =
         L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\."
         L"brvbk\\OpenWithProgids]\r\n";
     EXPECT_NE(ReadUtf16File(fixPath).find(section + L"\"brvbk.gone\"=-\r\n"), std::wstring::npos);
     EXPECT_NE(ReadUtf16File(undoPath).find(section + L"\"brvbk.gone\"=\"\"\r\n"), std::wstring::npos);
     EXPECT_EQ(ReadUtf16File(fixPath).find(L"\"brvbk.file\"=-"), std::wstring::npos);
+    EXPECT_NE(
+        ReadUtf16File(fixPath).find(
+            L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked]\r\n\"" +
+            handler + L"\"=\"\"\r\n"),
+        std::wstring::npos)
+        << "blocked for the current user, never under HKEY_LOCAL_MACHINE";
     DeleteFileW(fixPath.c_str());
     DeleteFileW(undoPath.c_str());
 }

@@ -58,14 +58,16 @@ protected:
         // The menu holds the command after 导出…, a separator between them,
         // and 外壳扩展… after it.
         HMENU menu = GetSubMenu(GetMenu(window_.hwnd()), 0);
-        const int count = GetMenuItemCount(menu);
-        EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(control_id::kProtocolsCommand));
-        EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(control_id::kHandlersCommand));
-        EXPECT_EQ(GetMenuItemID(menu, count - 4), static_cast<UINT>(control_id::kExportCommand));
+        int at = 0;
+        while (at < GetMenuItemCount(menu) &&
+               GetMenuItemID(menu, at) != static_cast<UINT>(control_id::kProtocolsCommand))
+            ++at;
+        EXPECT_EQ(GetMenuItemID(menu, at + 1), static_cast<UINT>(control_id::kHandlersCommand));
+        EXPECT_EQ(GetMenuItemID(menu, at - 2), static_cast<UINT>(control_id::kExportCommand));
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE;
-        GetMenuItemInfoW(menu, count - 3, TRUE, &info);
+        GetMenuItemInfoW(menu, at - 1, TRUE, &info);
         EXPECT_TRUE(info.fType & MFT_SEPARATOR);
         PostMessageW(window_.hwnd(), WM_COMMAND, control_id::kProtocolsCommand, 0);
         EXPECT_TRUE(RunProgramLoopUntil(window_.window(), [&] { return window_.window().protocolsWindow(); }));
