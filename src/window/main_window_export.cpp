@@ -116,7 +116,7 @@ void MainWindow::StartExport(const std::wstring& path, ExportJob::Format format)
 void MainWindow::CancelExport() {
     if (!exportJob_.IsRunning()) return;
     exportJob_.Cancel();
-    status_.SetText(text::kExportCancellingText);
+    status_.SetText(exportJob_.Writes() ? text::kExportCancellingText : text::kCompareCancellingText);
 }
 
 void MainWindow::OnExportProgress(std::size_t done, std::size_t total) {

@@ -79,6 +79,7 @@ inline std::wstring ComparingText(std::size_t done, std::size_t total) {
     return L"正在读取当前的注册以与快照比较… " + std::to_wstring(done) + L" / " + std::to_wstring(total) +
            L" 个文件类型（按 Esc 取消）";
 }
+inline constexpr wchar_t kCompareCancellingText[] = L"正在取消比较…";
 inline constexpr wchar_t kCompareCancelledText[] = L"比较已取消，列表未变";
 inline std::wstring CompareFailedText(const std::wstring& reason) { return L"无法与快照比较：" + reason; }
 inline std::wstring ComparedText(const std::wstring& path, std::size_t added, std::size_t removed,

@@ -290,4 +290,38 @@ TEST_F(SnapshotTest, AMalformedSnapshotIsRefusedWithTheReadersWords) {
     }
 }
 
+// Thousands of types: Esc while what is in effect is collected stops the
+// comparison, and the list is left without marks.
+class LongSnapshotTest : public SnapshotTest {
+protected:
+    void SetUp() override {
+        SnapshotTest::SetUp();
+        for (int index = 0; index < 1500; ++index) {
+            const std::wstring number = std::to_wstring(index);
+            fixture_.MachineClass(L".snlong" + number, L"", L"snlong.file" + number);
+            fixture_.MachineProgId(L"snlong.file" + number, L"Long " + number, L"open", kOpenBefore);
+        }
+    }
+};
+
+TEST_F(LongSnapshotTest, EscStopsTheComparisonAndLeavesTheListUnmarked) {
+    const std::wstring path = SaveSnapshot();
+    AnswerNextFileDialog(path);
+    SendMessageW(window_.hwnd(), WM_COMMAND, control_id::kCompareSnapshotCommand, 0);
+    WindowFixture::Pump();
+    ASSERT_FALSE(Ended()) << testing::PrintToString(window_.StatusPanel(2));
+    EXPECT_FALSE(window_.ScanCommandEnabled()) << "a scan waits for the comparison";
+    SetForegroundWindow(window_.hwnd());
+    window_.PressKeys({VK_ESCAPE});
+    for (int round = 0; round < 6000 && !Ended(); ++round) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        window_.PumpAsProgram();
+    }
+    EXPECT_EQ(window_.StatusPanel(2), L"比较已取消，列表未变");
+    EXPECT_EQ(WindowFixture::Headers(window_.FileList()).size(), 5u);
+    EXPECT_EQ(WindowFixture::RowCount(window_.FileList()), 1503) << "the scan the comparison ran stays";
+    EXPECT_EQ(FilterState(), static_cast<UINT>(MF_GRAYED));
+    EXPECT_TRUE(window_.ScanCommandEnabled());
+}
+
 }  // namespace
