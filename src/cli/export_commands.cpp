@@ -13,25 +13,15 @@ namespace {
 // and gives the exit code.
 std::optional<exports::ExportDocument> ReadExportFile(const CommandContext& context, const std::wstring& path,
                                                       int& exitCode) {
-    exports::FileReader file;
-    std::wstring reason;
-    if (!file.Open(path, reason)) {
-        context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reason + L"\n");
+    exports::ExportFileReading reading = exports::ReadExportFile(path);
+    if (!reading.fileFault.empty()) {
+        context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + reading.fileFault + L"\n");
         exitCode = kExitFileError;
-        return std::nullopt;
-    }
-    exports::InputError error;
-    std::optional<exports::ExportDocument> document = exports::ReadJsonExport(file, error);
-    if (!file.failure().empty()) {
-        context.err.Write(L"brisvane-cli：无法读取文件 " + path + L"：" + file.failure() + L"\n");
-        exitCode = kExitFileError;
-        return std::nullopt;
-    }
-    if (!document) {
-        context.err.Write(L"brisvane-cli：" + path + L" 不是有效的导出文件：" + error.Describe() + L"\n");
+    } else if (!reading.document) {
+        context.err.Write(L"brisvane-cli：" + path + L" 不是有效的导出文件：" + reading.malformed.Describe() + L"\n");
         exitCode = kExitMalformed;
     }
-    return document;
+    return std::move(reading.document);
 }
 
 }  // namespace

@@ -147,6 +147,12 @@ ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after
     return diff;
 }
 
+std::wstring ChangeLine(const FieldChange& change) {
+    const std::wstring subject = change.protocol.empty() ? change.extension : change.protocol + L":";
+    return L"更改 " + subject + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
+           ShownValue(change.after);
+}
+
 std::wstring DiffText(const ExportDiff& diff) {
     if (diff.Same()) return L"两份导出相同。\n";
     std::wstring text;
@@ -155,11 +161,7 @@ std::wstring DiffText(const ExportDiff& diff) {
     // A scheme with its colon, as the user types it.
     for (const std::wstring& scheme : diff.addedProtocols) text += L"新增 " + scheme + L":\n";
     for (const std::wstring& scheme : diff.removedProtocols) text += L"移除 " + scheme + L":\n";
-    for (const FieldChange& change : diff.changes) {
-        const std::wstring subject = change.protocol.empty() ? change.extension : change.protocol + L":";
-        text += L"更改 " + subject + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
-                ShownValue(change.after) + L"\n";
-    }
+    for (const FieldChange& change : diff.changes) text += ChangeLine(change) + L"\n";
     const std::size_t count = diff.added.size() + diff.removed.size() + diff.addedProtocols.size() +
                               diff.removedProtocols.size() + diff.changes.size();
     text += L"共 " + std::to_wstring(count) + L" 处不同。\n";

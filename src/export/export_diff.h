@@ -36,6 +36,10 @@ struct ExportDiff {
 
 ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after);
 
+// One change as DiffText says it, without its line break:
+// 更改 .txt class：「txtfile」 → 「notepad.txt」.
+std::wstring ChangeLine(const FieldChange& change);
+
 // For people: one line per difference, in Chinese, and a closing count.
 std::wstring DiffText(const ExportDiff& diff);
 // 2: problems are named by their kind and shown by their subject; version 1

@@ -46,6 +46,17 @@ std::string ToJsonLines(const ExportDocument& document);
 std::optional<ExportDocument> ReadJsonExport(ByteReader& source, InputError& error);
 std::optional<ExportDocument> ReadJsonExport(std::string_view bytes, InputError& error);
 
+// An export file read as a stream, as diff and the window's 与快照比较… read
+// one. Either the document, or why not: the file itself could not be read
+// (fileFault, in the system's words), or its text is not an export
+// (malformed, with its place).
+struct ExportFileReading {
+    std::optional<ExportDocument> document;
+    std::wstring fileFault;
+    InputError malformed;
+};
+ExportFileReading ReadExportFile(const std::wstring& path);
+
 // Where a byte offset lies in a text: 1-based line and column (characters).
 void LocateOffset(std::string_view utf8, std::size_t offset, int& line, int& column);
 

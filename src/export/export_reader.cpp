@@ -7,6 +7,7 @@
 
 #include "export/export_fields.h"
 #include "export/export_json.h"
+#include "export/files.h"
 #include "export/utf8.h"
 #include "export/utf8_stream.h"
 #include "export/version1_problems.h"
@@ -333,6 +334,19 @@ std::optional<ExportDocument> ReadJsonExport(ByteReader& source, InputError& err
         error = {(fault.pointer.empty() ? L"顶层" : FromUtf8(fault.pointer)) + L"：" + fault.message, 0, 0};
     }
     return std::nullopt;
+}
+
+ExportFileReading ReadExportFile(const std::wstring& path) {
+    ExportFileReading reading;
+    FileReader file;
+    if (!file.Open(path, reading.fileFault)) return reading;
+    reading.document = ReadJsonExport(file, reading.malformed);
+    // A read that failed half-way leaves the parser a cut text: the file's fault, not the text's.
+    if (!file.failure().empty()) {
+        reading.fileFault = file.failure();
+        reading.document.reset();
+    }
+    return reading;
 }
 
 }  // namespace exports

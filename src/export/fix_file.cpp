@@ -7,6 +7,7 @@
 #include "export/export_records.h"
 #include "export/reg_file.h"
 #include "resolve/command_line.h"
+#include "resolve/handlers.h"
 #include "resolve/registry_key.h"
 #include "win32/text.h"
 
@@ -173,6 +174,71 @@ void AddHidingClassRemedy(const BackupKey& key, const std::wstring& progId, FixF
     ++files.changes;
 }
 
+// A handler whose DLL is gone, not blocked yet: Explorer tries to load it
+// each time it shows such a file, and fails. Listed under Shell
+// Extensions\Blocked, it is not tried any more; its registration stays, so
+// the undo file, or a reinstall of its program, brings it back.
+struct BlockedHandler {
+    std::wstring clsid;
+    std::wstring why;
+};
+
+std::vector<BlockedHandler> HandlersToBlock(const std::vector<resolve::Resolution>& resolutions,
+                                            const resolve::RegistryRoots& roots) {
+    std::vector<BlockedHandler> blocks;
+    std::set<std::wstring, win32::LessIgnoringCase> seen;
+    resolve::HandlerCatalog catalog(roots);
+    for (const resolve::Resolution& resolution : resolutions) {
+        for (const resolve::ShellHandler& handler : catalog.ListFor(resolution)) {
+            const bool dllMissing =
+                std::any_of(handler.problems.begin(), handler.problems.end(), [](const resolve::Problem& problem) {
+                    return problem.kind == resolve::ProblemKind::HandlerDllMissing;
+                });
+            if (!dllMissing || handler.blocked || handler.clsid.empty() || !seen.insert(handler.clsid).second) continue;
+            const std::wstring dll = handler.native.dllPath.empty() ? L"（未指定）" : handler.native.dllPath;
+            blocks.push_back({handler.clsid, L"外壳扩展 “" + handler.name + L"”（" +
+                                                 resolve::HandlerKindName(handler.kind) + L"）的 DLL “" + dll +
+                                                 L"” 不存在：把它的类 " + handler.clsid +
+                                                 L" 列入 Shell Extensions\\Blocked，资源管理器不再尝试加载它；"
+                                                 L"它的注册保持不变。"});
+        }
+    }
+    return blocks;
+}
+
+// The highest key of the path below the root that does not exist: the one
+// an import of the path creates, with everything below it.
+std::wstring FirstMissingKey(const resolve::RegistryRoot& root, const std::wstring& path) {
+    for (std::size_t end = path.find(L'\\'); end != std::wstring::npos; end = path.find(L'\\', end + 1))
+        if (!resolve::RegistryKey::Open(root.key, path.substr(0, end))) return path.substr(0, end);
+    return path;
+}
+
+// The blocks go under the current user's Blocked key, or with machine under
+// the local machine's, for every user. The undo takes each value out again,
+// or writes back one that was there; a Blocked key the fix created goes
+// with it.
+void AddHandlerBlocks(const std::vector<BlockedHandler>& blocks, const resolve::RegistryRoots& roots, bool machine,
+                      FixFiles& files) {
+    if (blocks.empty()) return;
+    const resolve::RegistryRoot& root = machine ? roots.localMachine : roots.currentUser;
+    const std::wstring fullPath = root.name + L"\\" + resolve::kBlockedHandlersPath;
+    const resolve::RegistryKey key = resolve::RegistryKey::Open(root.key, resolve::kBlockedHandlersPath);
+    std::wstring fix, undo;
+    for (const BlockedHandler& block : blocks) {
+        fix += L"; " + block.why + L"\r\n";
+        const std::optional<std::wstring> entry = key ? ReadValueEntry(key.get(), block.clsid) : std::nullopt;
+        undo += entry ? *entry : Quoted(block.clsid) + L"=-\r\n";
+    }
+    files.fix += fix + L"[" + fullPath + L"]\r\n";
+    for (const BlockedHandler& block : blocks) files.fix += Quoted(block.clsid) + L"=\"\"\r\n";
+    files.fix += L"\r\n";
+    files.undo += key ? L"[" + fullPath + L"]\r\n" + undo + L"\r\n"
+                      : L"; 修复之前没有这个键：删除修复创建的键。\r\n[-" + root.name + L"\\" +
+                            FirstMissingKey(root, resolve::kBlockedHandlersPath) + L"]\r\n\r\n";
+    files.changes += blocks.size();
+}
+
 }  // namespace
 
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
@@ -200,6 +266,7 @@ FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const 
     for (const resolve::Resolution& resolution : resolutions)
         if (const std::optional<BackupKey> hiding = HidingUserClass(resolution, roots))
             if (removedKeys.insert(hiding->fullPath).second) AddHidingClassRemedy(*hiding, resolution.progId, files);
+    AddHandlerBlocks(HandlersToBlock(resolutions, roots), roots, machine, files);
     for (const std::wstring& left : files.left) files.fix += L"; 未修复：" + left + L"\r\n";
     return files;
 }

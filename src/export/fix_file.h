@@ -24,7 +24,9 @@ struct FixFiles {
 // ProgID that is not registered is removed, and so is an OpenWithList entry
 // whose program (as Applications\<exe> registers it) is gone, with its
 // letter in MRUList. A current user's class key whose program is gone while
-// the machine's key it hides runs one that is there is removed whole.
+// the machine's key it hides runs one that is there is removed whole. A
+// shell extension handler whose DLL is missing is blocked through Shell
+// Extensions\Blocked: the current user's, or with machine the local machine's.
 // Under HKEY_LOCAL_MACHINE only when machine is set.
 FixFiles FixFilesFor(const std::vector<resolve::Resolution>& resolutions, const resolve::RegistryRoots& roots,
                      bool machine, const std::wstring& what);

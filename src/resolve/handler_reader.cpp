@@ -10,7 +10,6 @@
 namespace resolve::detail {
 namespace {
 
-constexpr wchar_t kBlockedPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked";
 constexpr wchar_t kPropertyHandlersPath[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\PropertySystem\\PropertyHandlers";
 // The 32-bit view of the class root on 64-bit Windows, where KEY_WOW64_32KEY
@@ -91,7 +90,7 @@ HandlerReader::HandlerReader(const RegistryRoots& roots) : roots_(roots), view_(
 }
 
 void HandlerReader::ReadBlocked(const RegistryRoot& root) {
-    const RegistryKey key = RegistryKey::Open(root.key, kBlockedPath);
+    const RegistryKey key = RegistryKey::Open(root.key, kBlockedHandlersPath);
     if (!key) return;
     for (std::wstring& name : ValueNames(key.get(), kMaxBlocked)) blocked_.insert(std::move(name));
 }
@@ -217,8 +216,12 @@ ShellHandler HandlerReader::Resolved(HandlerKind kind, const std::wstring& name,
 
 void HandlerReader::AddProblems(ShellHandler& handler) {
     const std::wstring who = L"外壳扩展 " + Quoted(handler.name) + L"（" + HandlerKindName(handler.kind) + L"）";
+    // Explorer never loads a blocked class: what would keep it from loading
+    // harms nothing then, and is only noted. Blocking is how a fix file
+    // mends a handler whose DLL is gone.
     const auto add = [&handler](ProblemKind kind, const std::wstring& subject, std::wstring text) {
-        handler.problems.push_back(Problem{kind, std::move(text), subject, SeverityOf(kind)});
+        const Severity severity = handler.blocked ? Severity::Note : SeverityOf(kind);
+        handler.problems.push_back(Problem{kind, std::move(text), subject, severity});
     };
     if (handler.clsid.empty()) {
         add(ProblemKind::HandlerClassNotRegistered, handler.key, who + L"没有给出 CLSID（" + handler.key + L"）。");

@@ -58,6 +58,11 @@ struct ShellHandler {
     std::vector<Problem> problems;
 };
 
+// Below either hive: a value named by a CLSID keeps Explorer from loading
+// that class, whatever registers it.
+inline constexpr wchar_t kBlockedHandlersPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked";
+
 // Whether Explorer would load it: its class registered with a DLL that is
 // there (or on the network, unchecked), and not blocked.
 bool HandlerLoads(const ShellHandler& handler);

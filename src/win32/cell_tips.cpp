@@ -87,8 +87,11 @@ void CellTips::OnHover(POINT point) {
     if (GetForegroundWindow() != GetAncestor(list_, GA_ROOT)) return;
     const Cell cell = CellAt(point);
     if (cell.row < 0 || cell == shown_) return;
-    const std::wstring text = ListView(list_).RowText(cell.row, cell.column);
-    if (!IsCutShort(cell, text)) return;
+    std::wstring text = tipText_ ? tipText_(cell.row, cell.column) : std::wstring();
+    if (text.empty()) {
+        text = ListView(list_).RowText(cell.row, cell.column);
+        if (!IsCutShort(cell, text)) return;
+    }
     text_ = text;
     TTTOOLINFOW tool = ToolOf(list_, text_.data());
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

@@ -5,6 +5,7 @@
 // so the list is watched and the tip is placed here.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "win32/control_subclass.h"
@@ -19,6 +20,11 @@ public:
 
     // Watches the list through its subclass from now on; the tip goes when the list does.
     bool Attach(ControlSubclass& subclass, HWND list, HINSTANCE instance);
+    // A text a cell's tip shows in place of the cell's own, whether or not
+    // the cell is cut short, such as what a one-word cell stands for; empty
+    // for a cell that has none.
+    using TipText = std::function<std::wstring(int row, int column)>;
+    void SetTipText(TipText tipText) { tipText_ = std::move(tipText); }
     bool IsShowing() const { return shown_.row >= 0; }
     void Hide();
 
@@ -36,6 +42,7 @@ private:
     bool IsCutShort(const Cell& cell, const std::wstring& text) const;
 
     HWND list_ = nullptr;
+    TipText tipText_;
     HWND tooltip_ = nullptr;  // destroyed with the list
     std::wstring text_;       // what the tip shows; the tooltip keeps a pointer to it
     Cell shown_;              // the cell whose text the tip shows, if any

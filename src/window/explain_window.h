@@ -18,6 +18,7 @@
 #include "win32/controls.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
+#include "window/file_dialog.h"
 
 namespace ui {
 
@@ -103,7 +104,7 @@ private:
     HWND settingsButton_ = nullptr;
     HWND openWithButton_ = nullptr;
     bool settingsOpened_ = false;   // Settings was asked for; not yet back in this window
-    std::wstring backupFolder_;     // where the last backup went
+    FileDialogPlace backupFolder_;  // where the last backup went
     resolve::RegistryRoots roots_;  // not owned: the keys the main window reads
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;

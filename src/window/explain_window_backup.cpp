@@ -3,9 +3,6 @@
 // have a safe remedy, written where the user says in the standard save
 // dialog. They write files only; the user applies them with reg import.
 #include <windows.h>
-#include <commdlg.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include "export/files.h"
 #include "export/fix_file.h"
@@ -15,45 +12,10 @@
 #include "window/texts.h"
 
 namespace ui {
-namespace {
 
-std::wstring DocumentsFolder() {
-    PWSTR folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) path = folder;
-    CoTaskMemFree(folder);
-    return path;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-}  // namespace
-
-// Opens in Documents, then where the last file went.
 bool ExplainWindow::AskSavePath(const std::wstring& defaultName, const wchar_t* title, std::wstring& path) {
-    std::wstring name(MAX_PATH, L'\0');
-    name.replace(0, std::min(defaultName.size(), name.size() - 1), defaultName);
-    if (backupFolder_.empty()) backupFolder_ = DocumentsFolder();
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = hwnd();
-    dialog.lpstrFilter = text::kBackupFilters;
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = backupFolder_.empty() ? nullptr : backupFolder_.c_str();
-    dialog.lpstrTitle = title;
-    dialog.lpstrDefExt = L"reg";
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_DONTADDTORECENT;
-    if (!GetSaveFileNameW(&dialog)) return false;
-    name.resize(std::char_traits<wchar_t>::length(name.c_str()));
-    path = name;
-    backupFolder_ = FolderOf(path);
-    return true;
+    FileDialogRequest request{title, text::kBackupFilters, L"reg", defaultName};
+    return backupFolder_.AskSavePath(hwnd(), request, path);
 }
 
 void ExplainWindow::OnBackupCommand() {

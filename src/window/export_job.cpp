@@ -27,12 +27,22 @@ ExportJob::~ExportJob() {
 }
 
 bool ExportJob::Start(HWND window, const resolve::RegistryRoots& roots, const std::wstring& path, Format format) {
+    return Begin(window, roots, path, format);
+}
+
+bool ExportJob::StartCollecting(HWND window, const resolve::RegistryRoots& roots) {
+    return Begin(window, roots, L"", std::nullopt);
+}
+
+bool ExportJob::Begin(HWND window, const resolve::RegistryRoots& roots, const std::wstring& path,
+                      std::optional<Format> format) {
     if (worker_.joinable()) return false;
     cancel_ = false;
     path_ = path;
+    format_ = format;
     outcome_ = {};
     try {
-        worker_ = std::thread(&ExportJob::Run, this, window, roots, format);
+        worker_ = std::thread(&ExportJob::Run, this, window, roots);
     } catch (const std::exception&) {
         return false;
     }
@@ -41,10 +51,10 @@ bool ExportJob::Start(HWND window, const resolve::RegistryRoots& roots, const st
 
 ExportJob::Outcome ExportJob::Finish() {
     if (worker_.joinable()) worker_.join();
-    return outcome_;
+    return std::move(outcome_);
 }
 
-void ExportJob::Run(HWND window, resolve::RegistryRoots roots, Format format) {
+void ExportJob::Run(HWND window, resolve::RegistryRoots roots) {
     {
         const win32::ComApartment apartment;  // the shell's type names need one
         try {
@@ -53,11 +63,15 @@ void ExportJob::Run(HWND window, resolve::RegistryRoots roots, Format format) {
                     PostMessageW(window, kProgressMessage, done, static_cast<LPARAM>(total));
                 return !cancel_.load();
             };
-            const exports::ExportDocument document = exports::CollectExport(roots, progress);
+            exports::ExportDocument document = exports::CollectExport(roots, progress);
             if (cancel_) {
                 outcome_.cancelled = true;
+            } else if (!format_) {
+                outcome_.count = document.records.size();
+                outcome_.document = std::move(document);
             } else {
-                const std::string bytes = format == Format::Csv ? exports::ToCsv(document) : exports::ToJson(document);
+                const std::string bytes =
+                    *format_ == Format::Csv ? exports::ToCsv(document) : exports::ToJson(document);
                 outcome_.written = exports::WriteWholeFile(path_, bytes, outcome_.reason);
                 outcome_.count = document.records.size();
             }

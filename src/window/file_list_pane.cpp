@@ -41,6 +41,11 @@ void FileListPane::CreateTooltipAndKeyWatch(const ChildFactory& factory) {
     CreateTooltip(factory);
     if (!subclass_.Attach(list_.hwnd())) return;
     cellTips_.Attach(subclass_, list_.hwnd(), factory.instance);
+    // A changed row's mark stands for its changes, which its tip says.
+    cellTips_.SetTipText([this](int position, int column) {
+        const FileListRows::Row* row = rows_.At(position);
+        return row && column == kMarkColumn && markColumnShown_ ? row->markTip : std::wstring();
+    });
     paint_.Attach(subclass_);
     // Key presses reach the list directly, so the subclass marks the time the
     // list spends handling one; selection changes inside it are the user's moves.
@@ -104,6 +109,7 @@ void FileListPane::Destroy() {
 void FileListPane::Clear() {
     waitingRows_.clear();
     list_.DeleteAllRows();
+    EndComparison();
     fitter_.Reset();
     rows_.Clear();
     openersFilled_ = false;
@@ -114,9 +120,10 @@ void FileListPane::Clear() {
 
 int FileListPane::AddRow(FileListRows::Row row) {
     const int position = rows_.Add(std::move(row), Order());
+    if (position < 0) return -1;  // kept, but not among the rows shown
     // The list and the rows must agree position for position. The columns
     // are known, so the list is not asked for them per row.
-    if (list_.InsertCallbackRow(position, kAllColumns) == position) return position;
+    if (list_.InsertCallbackRow(position, ShownColumns()) == position) return position;
     rows_.RemoveAt(position);
     return -1;
 }
@@ -284,8 +291,10 @@ void FileListPane::OnKeyDown(WORD virtualKey) {
 
 // A click on a header sorts the list by that column; a click on the header
 // of the column it is already keyed by reverses the order, even before the
-// list was first sorted.
+// list was first sorted. The marks of a comparison are not an order: the
+// filter gathers the marked rows.
 void FileListPane::OnColumnClick(int column) {
+    if (column >= kAllColumns) return;
     if (sortColumn_ == column) {
         descending_ = !descending_;
     } else {
@@ -339,16 +348,22 @@ void FileListPane::OnDisplayInfo(NMLVDISPINFOW& request) const {
     LVITEMW& item = request.item;
     // A row the pane does not know shows nothing, rather than whatever the
     // list's buffer held.
-    static const FileListRows::Row kNoRow{{}, {}, I_IMAGENONE, true, {}};
+    static const FileListRows::Row kNoRow = [] {
+        FileListRows::Row none;
+        none.image = I_IMAGENONE;
+        return none;
+    }();
     const FileListRows::Row* found = rows_.At(item.iItem);
     const FileListRows::Row& row = found ? *found : kNoRow;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::wstring problems;
-        const std::wstring* texts[kAllColumns] = {&row.extension, &row.typeName, &row.opener.application,
-                                                  &row.opener.source, &problems};
+        std::wstring problems, mark;
+        const std::wstring* texts[kAllColumns + 1] = {&row.extension,     &row.typeName, &row.opener.application,
+                                                      &row.opener.source, &problems,     &mark};
         if (item.iSubItem == kAllColumns - 1) problems = ProblemsText(row.opener);
+        if (item.iSubItem == kMarkColumn) mark = MarkText(row.mark);
         static const std::wstring kNoText;
-        const std::wstring& text = item.iSubItem >= 0 && item.iSubItem < kAllColumns ? *texts[item.iSubItem] : kNoText;
+        const std::wstring& text =
+            item.iSubItem >= 0 && item.iSubItem < ShownColumns() ? *texts[item.iSubItem] : kNoText;
         // The caller's buffer gets what fits, as a list that held the text would copy it.
         const std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::copy_n(text.c_str(), length, item.pszText);
@@ -358,6 +373,74 @@ void FileListPane::OnDisplayInfo(NMLVDISPINFOW& request) const {
     // The program's own icon beside its name; none until the row is filled.
     if ((item.mask & LVIF_IMAGE) && item.iSubItem == kColumns)
         item.iImage = row.opener.filled ? row.opener.image : I_IMAGENONE;
+}
+
+void FileListPane::ShowComparison(const SnapshotComparison& comparison) {
+    ShowWaitingRows();
+    const int selected = rows_.IdAt(SelectedRowOf(list_));
+    rows_.ClearMarks(Order());
+    for (int id = 0; id < rows_.AddedCount(); ++id) {
+        const FileListRows::Row* row = rows_.WithId(id);
+        if (!row) continue;
+        const auto found = comparison.marks.find(row->extension);
+        if (found != comparison.marks.end()) rows_.SetMark(id, found->second.kind, found->second.tip);
+    }
+    for (const FileListRows::Row& row : comparison.removedRows) rows_.Add(row, Order());
+    if (!markColumnShown_) {
+        list_.AddColumn(text::kSnapshotColumn, 0);
+        markColumnShown_ = true;
+    }
+    RefillList(selected);
+    for (const FileListRows::Row& row : comparison.removedRows) FitColumns(row.extension, row.typeName);
+    FitMarkColumn();
+}
+
+// As wide as its widest mark, and its header. Told to fit the header, the
+// last column would take what room the list has left, which the columns
+// before it have taken already.
+void FileListPane::FitMarkColumn() {
+    ListView_SetColumnWidth(list_.hwnd(), kMarkColumn, LVSCW_AUTOSIZE);
+    // The header leaves three edges' width either side of its text.
+    const int header = list_.StringWidth(text::kSnapshotColumn) + 6 * GetSystemMetrics(SM_CXEDGE);
+    if (list_.ColumnWidth(kMarkColumn) < header) list_.SetColumnWidth(kMarkColumn, header);
+}
+
+void FileListPane::ShowOnlyMarked(bool on) {
+    if (!markColumnShown_ || rows_.ShowsOnlyMarked() == on) return;
+    const int selected = rows_.IdAt(SelectedRowOf(list_));
+    rows_.ShowOnlyMarked(on, Order());
+    RefillList(selected);
+}
+
+// Called with the list emptied already: the designed columns and the three added ones remain.
+void FileListPane::EndComparison() {
+    if (!markColumnShown_) return;
+    ListView_DeleteColumn(list_.hwnd(), kMarkColumn);
+    markColumnShown_ = false;
+}
+
+void FileListPane::RefillList(int selectedId) {
+    {
+        const win32::RedrawPause pause(list_);
+        list_.DeleteAllRows();
+        for (int position = 0; position < rows_.Count(); ++position) list_.InsertCallbackRow(position, ShownColumns());
+    }
+    const int position = rows_.PositionOf(selectedId);
+    if (position >= 0) SelectAndReveal(position);
+}
+
+const wchar_t* FileListPane::MarkText(FileListRows::Mark mark) {
+    switch (mark) {
+        case FileListRows::Mark::Added:
+            return text::kAddedMark;
+        case FileListRows::Mark::Removed:
+            return text::kRemovedMark;
+        case FileListRows::Mark::Changed:
+            return text::kChangedMark;
+        case FileListRows::Mark::None:
+            break;
+    }
+    return L"";
 }
 
 bool FileListPane::OnControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -18,6 +18,7 @@
 #include "window/column_fitter.h"
 #include "window/file_list_rows.h"
 #include "window/icon_images.h"
+#include "window/snapshot_comparison.h"
 
 namespace ui {
 
@@ -102,6 +103,16 @@ public:
     bool OpenersFilled();
     bool AreOpenersFilled() const { return openersFilled_; }
 
+    // A snapshot compared: each row's mark in a column after the others, a
+    // changed row's changes as that cell's tip, and rows of their own for
+    // the types gone since. It replaces an earlier comparison's marks and
+    // rows; a new scan (Clear) ends it, and the column goes.
+    void ShowComparison(const SnapshotComparison& comparison);
+    bool ShowsComparison() const { return markColumnShown_; }
+    // Only the rows a comparison marked, or every row again.
+    void ShowOnlyMarked(bool on);
+    bool ShowsOnlyMarked() const { return rows_.ShowsOnlyMarked(); }
+
     HWND hwnd() const { return list_.hwnd(); }
     HWND frame() const { return frame_; }
 
@@ -121,6 +132,12 @@ private:
     void OnDisplayInfo(NMLVDISPINFOW& request) const;
     void SetOpener(int id, FileListRows::Opener opener);
     void LearnAddedPaddings();
+    // The list's rows made again from the rows kept, the row with this number selected if shown.
+    void RefillList(int selectedId);
+    void EndComparison();
+    void FitMarkColumn();
+    int ShownColumns() const { return markColumnShown_ ? kAllColumns + 1 : kAllColumns; }
+    static const wchar_t* MarkText(FileListRows::Mark mark);
     static constexpr int kIconGap = 2;  // between a cell's icon and its text
     // The problems column's text: the number, or nothing for none.
     static std::wstring ProblemsText(const FileListRows::Opener& opener);
@@ -129,6 +146,7 @@ private:
 
     static constexpr int kColumns = 2;     // the designed ones: the extension and the type name
     static constexpr int kAllColumns = 5;  // then the program, its source and the problems
+    static constexpr int kMarkColumn = 5;  // then, while a snapshot is compared, each row's mark
 
     FileListEvents* events_ = nullptr;
     HWND frame_ = nullptr;
@@ -143,6 +161,7 @@ private:
     ColumnFitter fitter_;
     bool keyboardMove_ = false;                      // the list is handling a key press
     bool openersFilled_ = false;                     // every row's opener is set
+    bool markColumnShown_ = false;                   // a snapshot is compared
     int headerWidths_[kAllColumns - kColumns] = {};  // the added columns' widths while empty
 
     // Sorting: the column the list is keyed by and its direction, which

@@ -24,12 +24,18 @@ public:
         std::wstring command;  // the command line a double-click runs
         int image = -1;        // the program's small icon, or I_IMAGENONE
     };
+    // How the row compares with a snapshot the user compared the list with.
+    enum class Mark { None, Added, Removed, Changed };
     struct Row {
         std::wstring extension;
         std::wstring typeName;
         int image = -1;
-        bool readable = true;  // false for a name with a NUL inside: no details to read
+        // False where there are no details to read: a name with a NUL inside,
+        // or a type a snapshot had that this machine no longer has.
+        bool readable = true;
         Opener opener;
+        Mark mark = Mark::None;
+        std::wstring markTip;  // what changed, for a changed row
     };
     struct Order {
         int column = 0;  // 0 the extension, 1 the type name, 2 the program, 3 its source, 4 the problems
@@ -38,6 +44,8 @@ public:
 
     void Clear();
     int Count() const { return static_cast<int>(order_.size()); }
+    // How many rows were added, shown or not: their numbers run from 0 to this.
+    int AddedCount() const { return static_cast<int>(rows_.size()); }
 
     // Adds a row at the end, or at its place when the rows are kept in an
     // order, and returns the position it was given.
@@ -62,9 +70,22 @@ public:
     // Orders the rows; the same rows always come out in the same order.
     void Sort(const Order& order);
 
+    // Marks the row with this number; false when there is no such row.
+    bool SetMark(int id, Mark mark, std::wstring tip);
+    // Takes every mark off, and the rows that stood for types the machine
+    // no longer has out for good; every other row is shown again.
+    void ClearMarks(const std::optional<Order>& order);
+    // Shows only the marked rows, or every row again, in the order given.
+    void ShowOnlyMarked(bool on, const std::optional<Order>& order);
+    bool ShowsOnlyMarked() const { return onlyMarked_; }
+
 private:
-    std::vector<Row> rows_;   // by the order they were added in
-    std::vector<int> order_;  // their numbers, in the order shown
+    std::vector<Row> rows_;      // by the order they were added in
+    std::vector<int> order_;     // their numbers, in the order shown
+    std::vector<bool> retired_;  // by number: a removed type's row of an earlier comparison, never shown again
+    bool onlyMarked_ = false;
+    // Every row that may be shown, in the order given or the order of adding.
+    void Reorder(const std::optional<Order>& order);
     RowSortKeys keys_;
 };
 

@@ -26,7 +26,8 @@ constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
-// The menu bar: 菜单 with 开始扫描, then after a separator 查找….
+// The menu bar: 菜单 with 开始扫描, then after a separator 查找… and 导出…,
+// then after another the other windows and the snapshots.
 HMENU CreateMenuBar() {
     HMENU bar = ::CreateMenu();
     HMENU popup = CreatePopupMenu();
@@ -38,6 +39,10 @@ HMENU CreateMenuBar() {
     AppendMenuW(popup, MF_STRING, control_id::kProtocolsCommand, text::kProtocolsCommand);
     AppendMenuW(popup, MF_STRING, control_id::kHandlersCommand, text::kHandlersCommand);
     AppendMenuW(popup, MF_STRING, control_id::kProgramsCommand, text::kProgramsCommand);
+    AppendMenuW(popup, MF_STRING, control_id::kSaveSnapshotCommand, text::kSaveSnapshotCommand);
+    AppendMenuW(popup, MF_STRING, control_id::kCompareSnapshotCommand, text::kCompareSnapshotCommand);
+    // Greyed until a snapshot is compared.
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, control_id::kOnlyMarkedCommand, text::kOnlyMarkedCommand);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::kMenu);
     return bar;
 }
@@ -204,6 +209,15 @@ void MainWindow::OnCommand(int id) {
             break;
         case control_id::kProgramsCommand:
             OnProgramsCommand();
+            break;
+        case control_id::kSaveSnapshotCommand:
+            OnSaveSnapshotCommand();
+            break;
+        case control_id::kCompareSnapshotCommand:
+            OnCompareSnapshotCommand();
+            break;
+        case control_id::kOnlyMarkedCommand:
+            OnOnlyMarkedCommand();
             break;
     }
 }

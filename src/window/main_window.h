@@ -19,6 +19,7 @@
 #include "window/details_pane.h"
 #include "window/explain_window.h"
 #include "window/export_job.h"
+#include "window/file_dialog.h"
 #include "window/file_list_pane.h"
 #include "window/handlers_window.h"
 #include "window/programs_window.h"
@@ -107,14 +108,23 @@ private:
     bool OnActivate(WORD state);
     void OnDestroy();
 
-    // 导出… (main_window_export.cpp).
+    // 导出… and 保存快照… (main_window_export.cpp).
     void OnExportCommand();
-    bool AskExportPath(std::wstring& path, ExportJob::Format& format);
+    void OnSaveSnapshotCommand();
+    struct ExportDialog;
+    void ExportThroughDialog(const ExportDialog& dialog);
+    bool AskExportPath(const ExportDialog& dialog, std::wstring& path, ExportJob::Format& format);
     void StartExport(const std::wstring& path, ExportJob::Format format);
     void CancelExport();
     void OnExportProgress(std::size_t done, std::size_t total);
     void OnExportDone();
     void EnableCommandsForExport(bool enabled);
+
+    // 与快照比较… and its filter (main_window_snapshot.cpp).
+    void OnCompareSnapshotCommand();
+    void OnComparisonCollected(ExportJob::Outcome outcome);
+    void OnOnlyMarkedCommand();
+    void ShowComparisonMenuState();
 
     // Start scan (main_window_scan.cpp).
     void OnScanCommand();
@@ -177,8 +187,11 @@ private:
     bool sortWaiting_ = false;  // the status area says a sort waits for the fill
 
     ExportJob exportJob_;
-    std::wstring exportFolder_;  // where the save dialog opens: Documents, then the last export's folder
+    FileDialogPlace exportFolder_;  // where 导出… and the snapshots' dialogs open
     bool lastExportWritten_ = false;
+    // The snapshot being compared, while what is in effect now is collected.
+    exports::ExportDocument snapshot_;
+    std::wstring snapshotPath_;
 
     // The row a click off the rows shows again: the one chosen last, or the
     // last one a scan added. Kept as the row itself, not as its place, as the

@@ -1,11 +1,11 @@
 // 菜单 › 导出…: every registered extension, resolved, written to a file the
 // user names in the standard save dialog. The one file Brisvane writes, and
 // only when asked to. The work runs on a worker thread, with its progress in
-// the status area; Esc or 导出… again cancels it.
+// the status area; Esc or 导出… again cancels it. 保存快照… writes the same
+// document as JSON, the one format a comparison reads back.
 #include <windows.h>
-#include <commdlg.h>
-#include <knownfolders.h>
-#include <shlobj.h>
+
+#include <span>
 
 #include "win32/message_pump.h"
 #include "win32/text.h"
@@ -45,74 +45,61 @@ constexpr DWORD kFirstType = 1;
 
 // A type the user chose in the dialog decides; left as it opened, a name
 // typed with the other type's extension decides; otherwise the first type.
-const ExportType& ChosenType(const std::wstring& name, DWORD filterIndex, DWORD openedWith) {
-    if (filterIndex != openedWith && filterIndex >= 1 && filterIndex <= std::size(kExportTypes))
-        return kExportTypes[filterIndex - 1];
-    for (const ExportType& type : kExportTypes)
+const ExportType& ChosenType(std::span<const ExportType> types, const std::wstring& name, DWORD filterIndex,
+                             DWORD openedWith) {
+    if (filterIndex != openedWith && filterIndex >= 1 && filterIndex <= types.size()) return types[filterIndex - 1];
+    for (const ExportType& type : types)
         if (EndsWith(name, type.extension)) return type;
-    return kExportTypes[openedWith - 1];
-}
-
-std::wstring DocumentsFolder() {
-    PWSTR folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) path = folder;
-    CoTaskMemFree(folder);
-    return path;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    return types[openedWith - 1];
 }
 
 }  // namespace
+
+// What a save dialog of an export offers: its title, the name it proposes
+// and the file types, in the order of their filters.
+struct MainWindow::ExportDialog {
+    const wchar_t* title;
+    const wchar_t* defaultName;
+    const wchar_t* filters;
+    std::span<const ExportType> types;
+};
 
 void MainWindow::OnExportCommand() {
     if (exportJob_.IsRunning()) {
         CancelExport();
         return;
     }
+    ExportThroughDialog({text::kExportDialogTitle, text::kExportDefaultName, text::kExportFilters, kExportTypes});
+}
+
+void MainWindow::OnSaveSnapshotCommand() {
+    if (exportJob_.IsRunning()) return;
+    ExportThroughDialog({text::kSaveSnapshotDialogTitle, text::kSnapshotDefaultName, text::kSnapshotFilters,
+                         std::span(kExportTypes).first(1)});
+}
+
+void MainWindow::ExportThroughDialog(const ExportDialog& dialog) {
     if (scanning_) return;
     std::wstring path;
     ExportJob::Format format{};
-    if (!AskExportPath(path, format)) return;
+    if (!AskExportPath(dialog, path, format)) return;
     StartExport(path, format);
 }
 
-// The standard save dialog, opened first in the user's Documents folder
-// and then where the last export went. A type chosen in the dialog decides
-// the format, and the name's extension follows it.
-bool MainWindow::AskExportPath(std::wstring& path, ExportJob::Format& format) {
-    std::wstring name(MAX_PATH, L'\0');
-    name.replace(0, std::char_traits<wchar_t>::length(text::kExportDefaultName), text::kExportDefaultName);
-    if (exportFolder_.empty()) exportFolder_ = DocumentsFolder();
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = hwnd();
-    dialog.lpstrFilter = text::kExportFilters;
-    dialog.nFilterIndex = kFirstType;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = exportFolder_.empty() ? nullptr : exportFolder_.c_str();
-    dialog.lpstrTitle = text::kExportDialogTitle;
-    dialog.lpstrDefExt = L"json";
-    // The working folder stays where the program put it: the shell must not
-    // be steered by whatever folder the user browsed to. The file goes on
-    // no list of recent documents.
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_DONTADDTORECENT;
-    if (!GetSaveFileNameW(&dialog)) return false;
-    name.resize(std::char_traits<wchar_t>::length(name.c_str()));
-    const ExportType& type = ChosenType(name, dialog.nFilterIndex, kFirstType);
+// The standard save dialog. A type chosen in the dialog decides the format,
+// and the name's extension follows it.
+bool MainWindow::AskExportPath(const ExportDialog& dialog, std::wstring& path, ExportJob::Format& format) {
+    FileDialogRequest request{dialog.title, dialog.filters, L"json", dialog.defaultName, kFirstType};
+    std::wstring name;
+    if (!exportFolder_.AskSavePath(hwnd(), request, name)) return false;
+    const ExportType& type = ChosenType(dialog.types, name, request.filterIndex, kFirstType);
     path = WithExtensionOf(name, type);
     format = type.format;
     // The dialog asked about the name as typed; a name it changed is asked about here.
     if (path != name && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        MessageBoxW(hwnd(), text::ReplaceFileQuestion(path).c_str(), text::kExportDialogTitle,
+        MessageBoxW(hwnd(), text::ReplaceFileQuestion(path).c_str(), dialog.title,
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
-    exportFolder_ = FolderOf(path);
     return true;
 }
 
@@ -129,21 +116,24 @@ void MainWindow::StartExport(const std::wstring& path, ExportJob::Format format)
 void MainWindow::CancelExport() {
     if (!exportJob_.IsRunning()) return;
     exportJob_.Cancel();
-    status_.SetText(text::kExportCancellingText);
+    status_.SetText(exportJob_.Writes() ? text::kExportCancellingText : text::kCompareCancellingText);
 }
 
 void MainWindow::OnExportProgress(std::size_t done, std::size_t total) {
     if (!exportJob_.IsRunning() || total == 0) return;
     status_.SetProgress(static_cast<int>(done * 100 / total));
-    status_.SetText(text::ExportingText(done, total));
+    status_.SetText(exportJob_.Writes() ? text::ExportingText(done, total) : text::ComparingText(done, total));
 }
 
 void MainWindow::OnExportDone() {
     const std::wstring path = exportJob_.path();
-    const ExportJob::Outcome outcome = exportJob_.Finish();
+    const bool written = exportJob_.Writes();
+    ExportJob::Outcome outcome = exportJob_.Finish();
     status_.SetProgress(0);
     EnableCommandsForExport(true);
-    if (outcome.cancelled) {
+    if (!written) {
+        OnComparisonCollected(std::move(outcome));
+    } else if (outcome.cancelled) {
         status_.SetText(text::kExportCancelledText);
     } else if (outcome.written) {
         status_.SetText(text::ExportedText(outcome.count, path));
@@ -154,11 +144,14 @@ void MainWindow::OnExportDone() {
 }
 
 // While an export runs, a scan would compete for the status area: it waits,
-// and 导出… says that choosing it again cancels.
+// and 导出… says that choosing it again cancels. While a comparison collects
+// what is in effect, 导出… waits too; Esc cancels it.
 void MainWindow::EnableCommandsForExport(bool enabled) {
-    EnableScanCommand(enabled);
+    const bool writing = !enabled && exportJob_.Writes();
     ModifyMenuW(menu_, control_id::kExportCommand, MF_BYCOMMAND | MF_STRING, control_id::kExportCommand,
-                enabled ? text::kExportCommand : text::kCancelExportCommand);
+                writing ? text::kCancelExportCommand : text::kExportCommand);
+    EnableScanCommand(enabled);
+    if (!enabled && !writing) EnableMenuItem(menu_, control_id::kExportCommand, MF_BYCOMMAND | MF_GRAYED);
 }
 
 bool MainWindow::ExportTo(const std::wstring& path) {

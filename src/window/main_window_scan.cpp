@@ -40,6 +40,7 @@ bool MainWindow::ScanStarted() {
     if (sortWaiting_) status_.ClearNotice();
     sortWaiting_ = false;
     fileList_.Clear();
+    ShowComparisonMenuState();
     details_.Clear();
     images_.Clear();
     details_.StartIconCapture();
@@ -68,7 +69,11 @@ bool MainWindow::ExtensionFound(const scan::FoundExtension& found) {
         images_.Store(imageKey, found.smallIcon, found.largeIcon, smallPicture.get(), largePicture.get());
     }
     const std::wstring typeName = found.readable ? found.typeName : std::wstring(text::kUnreadableName);
-    shownRow_ = {found.extension, typeName, images_.small.IndexOf(imageKey).value_or(I_IMAGENONE), found.readable, {}};
+    shownRow_ = {};
+    shownRow_.extension = found.extension;
+    shownRow_.typeName = typeName;
+    shownRow_.image = images_.small.IndexOf(imageKey).value_or(I_IMAGENONE);
+    shownRow_.readable = found.readable;
     shownRowId_ = -1;
     fileList_.AddRowLater(shownRow_);
     waiting_.count = found.count;
@@ -122,6 +127,10 @@ void MainWindow::EnableScanCommand(bool enabled) {
     EnableMenuItem(menu_, control_id::kFindCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     if (!exportJob_.IsRunning())
         EnableMenuItem(menu_, control_id::kExportCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    // The snapshots wait for a scan and for an export, and a comparison for another.
+    const bool snapshots = enabled && !exportJob_.IsRunning();
+    for (const int command : {control_id::kSaveSnapshotCommand, control_id::kCompareSnapshotCommand})
+        EnableMenuItem(menu_, command, MF_BYCOMMAND | (snapshots ? MF_ENABLED : MF_GRAYED));
 }
 
 bool MainWindow::YieldToMessages(bool paintNow) {

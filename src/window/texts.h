@@ -56,6 +56,38 @@ inline std::wstring ExportingText(std::size_t done, std::size_t total) {
 inline constexpr wchar_t kExportCancellingText[] = L"正在取消导出…";
 inline constexpr wchar_t kExportCancelledText[] = L"导出已取消，未写入任何文件";
 inline constexpr wchar_t kExportNotStarted[] = L"无法开始导出";
+// 菜单 › 保存快照… and 与快照比较…: a snapshot is an export, compared later
+// with what is in effect then.
+inline constexpr wchar_t kSaveSnapshotCommand[] = L"保存快照…";
+inline constexpr wchar_t kCompareSnapshotCommand[] = L"与快照比较…";
+inline constexpr wchar_t kOnlyMarkedCommand[] = L"只显示与快照不同的类型";
+inline constexpr wchar_t kSaveSnapshotDialogTitle[] = L"保存快照";
+inline constexpr wchar_t kCompareSnapshotDialogTitle[] = L"与快照比较";
+inline constexpr wchar_t kSnapshotFilters[] = L"JSON 文件 (*.json)\0*.json\0";
+inline constexpr wchar_t kSnapshotDefaultName[] = L"brisvane-snapshot.json";
+inline constexpr wchar_t kSnapshotColumn[] = L"与快照相比";
+inline constexpr wchar_t kAddedMark[] = L"新增";
+inline constexpr wchar_t kRemovedMark[] = L"已删除";
+inline constexpr wchar_t kChangedMark[] = L"已更改";
+inline std::wstring SnapshotUnreadableText(const std::wstring& path, const std::wstring& reason) {
+    return L"无法读取文件 " + path + L"：" + reason;
+}
+inline std::wstring SnapshotMalformedText(const std::wstring& path, const std::wstring& reason) {
+    return path + L" 不是有效的快照（导出文件）：" + reason;
+}
+inline std::wstring ComparingText(std::size_t done, std::size_t total) {
+    if (total == 0) return L"正在读取当前的注册以与快照比较…（按 Esc 取消）";
+    return L"正在读取当前的注册以与快照比较… " + std::to_wstring(done) + L" / " + std::to_wstring(total) +
+           L" 个文件类型（按 Esc 取消）";
+}
+inline constexpr wchar_t kCompareCancellingText[] = L"正在取消比较…";
+inline constexpr wchar_t kCompareCancelledText[] = L"比较已取消，列表未变";
+inline std::wstring CompareFailedText(const std::wstring& reason) { return L"无法与快照比较：" + reason; }
+inline std::wstring ComparedText(const std::wstring& path, std::size_t added, std::size_t removed,
+                                 std::size_t changed) {
+    return L"与快照 " + path + L" 相比：新增 " + std::to_wstring(added) + L" 个，已删除 " + std::to_wstring(removed) +
+           L" 个，已更改 " + std::to_wstring(changed) + L" 个文件类型";
+}
 inline std::wstring ReplaceFileQuestion(const std::wstring& path) { return path + L" 已存在。\n要替换它吗？"; }
 
 // The file list's context menu.

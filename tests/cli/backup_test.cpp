@@ -258,7 +258,19 @@ protected:
                                  L"\"C:\\Nowhere\\brvgone.exe\" %1");
         fixture_.SetMachineClass(L"Applications\\notepad.exe\\shell\\open\\command", L"",
                                  L"C:\\windows\\system32\\notepad.exe %1");
+        // A right-click handler whose DLL is gone, and one whose DLL is there.
+        fixture_.SetMachineClass(L"Brv.Fix\\shellex\\ContextMenuHandlers\\Gone", L"", kGoneHandler);
+        fixture_.SetMachineClass(L"CLSID\\" + kGoneHandler + L"\\InprocServer32", L"",
+                                 L"C:\\Nowhere\\gone-handler.dll");
+        fixture_.SetMachineClass(L"Brv.Fix\\shellex\\ContextMenuHandlers\\There", L"", kThereHandler);
+        fixture_.SetMachineClass(L"CLSID\\" + kThereHandler + L"\\InprocServer32", L"", L"shell32.dll");
     }
+    // A line of check's: where the handler hangs, its kind of problem, and how bad.
+    static std::wstring HandlerLine(const std::wstring& kind, const std::wstring& severity) {
+        return L"Brv.Fix\t" + kind + L"\t" + severity;
+    }
+    static inline const std::wstring kGoneHandler = L"{B7B0F1C5-0000-4000-8000-00000000F1C5}";
+    static inline const std::wstring kThereHandler = L"{B7B0F1C6-0000-4000-8000-00000000F1C6}";
     std::vector<std::string> Everything() const {
         std::vector<std::string> contents = Contents(HKEY_CURRENT_USER, fixture_.UserPath());
         const std::vector<std::string> machine = Contents(HKEY_CURRENT_USER, fixture_.MachinePath());
@@ -285,12 +297,13 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     for (const std::wstring& gone :
          {L"Brv.Gone" + kOutside, std::wstring(L"Brv.\"Gone\"\\2"), std::wstring(L"Brv.MachineGone")})
         ASSERT_NE(found.find(gone), std::wstring::npos) << exports::ToUtf8(found);
+    ASSERT_NE(found.find(HandlerLine(L"handler-dll-missing", L"错误：")), std::wstring::npos) << exports::ToUtf8(found);
 
     // Without --machine, only the current user's entries.
     const CliRun run = RunCommand({L"fix", L".brvfix", L"-o", fix_.path()}, fixture_.roots());
     ASSERT_EQ(run.exitCode, cli::kExitOk) << exports::ToUtf8(run.err);
     EXPECT_NE(run.err.find(L"需要 --machine"), std::wstring::npos) << exports::ToUtf8(run.err);
-    EXPECT_NE(run.err.find(L"已写入 3 处修复"), std::wstring::npos) << exports::ToUtf8(run.err);
+    EXPECT_NE(run.err.find(L"已写入 4 处修复"), std::wstring::npos) << exports::ToUtf8(run.err);
     const std::wstring fix = FileText(fix_.Read().substr(2));
     EXPECT_EQ(fix.rfind(L"Windows Registry Editor Version 5.00\r\n", 0), 0u);
     EXPECT_NE(fix.find(L"\"Brv.\\\"Gone\\\"\\\\2\"=-\r\n"), std::wstring::npos) << exports::ToUtf8(fix);
@@ -300,6 +313,15 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     EXPECT_EQ(fix.find(L"UserChoice]"), std::wstring::npos);
     EXPECT_NE(fix.find(L"OpenWithList]\r\n\"a\"=-\r\n\"MRUList\"=\"b\"\r\n"), std::wstring::npos)
         << exports::ToUtf8(fix);
+    // The handler whose DLL is gone is blocked for the current user, and the comment says why.
+    const std::wstring blocked = L"[" + fixture_.roots().currentUser.name +
+                                 L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked]\r\n\"" +
+                                 kGoneHandler + L"\"=\"\"\r\n";
+    EXPECT_NE(fix.find(blocked), std::wstring::npos) << exports::ToUtf8(fix);
+    EXPECT_NE(fix.find(L"; 外壳扩展 “Gone”（上下文菜单）的 DLL “C:\\Nowhere\\gone-handler.dll” 不存在"),
+              std::wstring::npos)
+        << exports::ToUtf8(fix);
+    EXPECT_EQ(fix.find(kThereHandler), std::wstring::npos) << "a handler whose DLL is there is left alone";
 
     ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
     const std::wstring mended = Check();
@@ -307,6 +329,12 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     EXPECT_EQ(mended.find(L"Brv.\"Gone\"\\2"), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_EQ(mended.find(L"brvgone.exe"), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_NE(mended.find(L"Brv.MachineGone"), std::wstring::npos) << exports::ToUtf8(mended);
+    // Blocked, the handler is never loaded: its gone DLL harms nothing and is only noted.
+    EXPECT_EQ(mended.find(HandlerLine(L"handler-dll-missing", L"错误：")), std::wstring::npos)
+        << exports::ToUtf8(mended);
+    EXPECT_NE(mended.find(HandlerLine(L"handler-dll-missing", L"提示：")), std::wstring::npos)
+        << exports::ToUtf8(mended);
+    EXPECT_NE(mended.find(HandlerLine(L"handler-blocked", L"提示：")), std::wstring::npos) << exports::ToUtf8(mended);
     EXPECT_NE(Everything(), before);
 
     ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
@@ -315,9 +343,18 @@ TEST_F(FixTest, TheFixMendsWhatCheckFoundAndTheUndoPutsBackWhatWas) {
     // With --machine, the local machine's entry too; its undo puts it back.
     const CliRun machine = RunCommand({L"fix", L"--all", L"--machine", L"-o", fix_.path()}, fixture_.roots());
     ASSERT_EQ(machine.exitCode, cli::kExitOk) << exports::ToUtf8(machine.err);
-    EXPECT_NE(machine.err.find(L"已写入 4 处修复"), std::wstring::npos) << exports::ToUtf8(machine.err);
+    EXPECT_NE(machine.err.find(L"已写入 5 处修复"), std::wstring::npos) << exports::ToUtf8(machine.err);
+    EXPECT_NE(FileText(fix_.Read().substr(2))
+                  .find(L"[" + fixture_.roots().localMachine.name +
+                        L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked]\r\n\"" +
+                        kGoneHandler + L"\"=\"\"\r\n"),
+              std::wstring::npos)
+        << "with --machine, blocked for every user";
     ASSERT_EQ(RunReg(L"import \"" + fix_.path() + L"\""), 0u);
-    EXPECT_EQ(Check().find(L"Brv.MachineGone"), std::wstring::npos);
+    const std::wstring machineMended = Check();
+    EXPECT_EQ(machineMended.find(L"Brv.MachineGone"), std::wstring::npos);
+    EXPECT_EQ(machineMended.find(HandlerLine(L"handler-dll-missing", L"错误：")), std::wstring::npos)
+        << exports::ToUtf8(machineMended);
     ASSERT_EQ(RunReg(L"import \"" + undo_.path() + L"\""), 0u);
     EXPECT_TRUE(Everything() == before);
 }

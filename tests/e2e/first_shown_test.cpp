@@ -139,7 +139,7 @@ TEST_F(FirstShownWindow, OffersTheScanFindExportAndLinksCommandsInItsOneMenu) {
         EXPECT_EQ(bar[0].text, L"菜单");
         EXPECT_TRUE(bar[0].popup);
         const auto commands = parts.FirstMenuItems();
-        ASSERT_EQ(commands.size(), 8u);
+        ASSERT_EQ(commands.size(), 11u);
         EXPECT_EQ(commands[0].text, L"开始扫描");
         EXPECT_TRUE(commands[0].enabled);
         EXPECT_EQ(commands[2].text, L"查找…\tCtrl+F");
@@ -147,15 +147,19 @@ TEST_F(FirstShownWindow, OffersTheScanFindExportAndLinksCommandsInItsOneMenu) {
         EXPECT_EQ(commands[5].text, L"链接协议…");
         EXPECT_EQ(commands[6].text, L"外壳扩展…");
         EXPECT_EQ(commands[7].text, L"程序…");
+        EXPECT_EQ(commands[8].text, L"保存快照…");
+        EXPECT_EQ(commands[9].text, L"与快照比较…");
+        EXPECT_EQ(commands[10].text, L"只显示与快照不同的类型");
+        EXPECT_FALSE(commands[10].enabled) << "nothing to filter before a comparison";
     }
     // Where menus can't be read from outside (Wine), open the menu as the
-    // user does: one click on the bar shows a popup of six commands and two separators.
+    // user does: one click on the bar shows a popup of nine commands and two separators.
     const HWND popup = parts.OpenFirstMenu();
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
     const int oneItem = GetSystemMetrics(SM_CYMENU);
-    EXPECT_GE(menu.bottom - menu.top, 6 * oneItem) << "fewer than six commands in the menu";
-    EXPECT_LT(menu.bottom - menu.top, 8 * oneItem) << "more than six commands and two separators in the menu";
+    EXPECT_GE(menu.bottom - menu.top, 9 * oneItem) << "fewer than nine commands in the menu";
+    EXPECT_LT(menu.bottom - menu.top, 11 * oneItem) << "more than nine commands and two separators in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
     EXPECT_EQ(parts.FileList().RowCount(), 0) << "closing the menu ran a command";

@@ -13,35 +13,11 @@
 #include <string>
 
 #include "resolve/resolve_fixture.h"
+#include "support/dialog_answers.h"
 #include "support/window_fixture.h"
 #include "window/explain_window.h"
 
 namespace {
-
-// The name the next save dialog is given, typed into its name box before
-// its Save button is pressed, from inside the dialog's own loop.
-std::wstring nameToType;
-std::wstring nameOffered;
-int ticksLeft = 0;
-
-void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = nullptr;
-    for (HWND candidate = FindWindowW(L"#32770", nullptr); candidate;
-         candidate = FindWindowExW(nullptr, candidate, L"#32770", nullptr))
-        if (IsWindowVisible(candidate)) dialog = candidate;
-    constexpr int kFileNameBox = 0x47c;  // cmb13, the explorer-style dialog's name box
-    wchar_t folder[MAX_PATH] = {};
-    const bool ready = dialog && GetDlgItem(dialog, kFileNameBox) &&
-                       SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) > 1;
-    if (!ready && --ticksLeft > 0) return;
-    KillTimer(nullptr, timer);
-    if (!dialog) return;
-    wchar_t offered[MAX_PATH] = {};
-    GetDlgItemTextW(dialog, kFileNameBox, offered, MAX_PATH);
-    nameOffered = offered;
-    SetDlgItemTextW(dialog, kFileNameBox, nameToType.c_str());
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
 
 std::wstring TempPath(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};
@@ -70,10 +46,7 @@ protected:
     // Clicks the button with the mouse and saves under the name in the
     // dialog, then waits for the line beside the buttons to say how it went.
     std::wstring ClickThroughTheDialog(ui::ExplainWindow& window, const wchar_t* caption, const std::wstring& path) {
-        nameToType = path;
-        nameOffered.clear();
-        ticksLeft = 80;
-        SetTimer(nullptr, 0, 25, AnswerSaveDialog);
+        AnswerNextFileDialog(path);
         HWND button = FindWindowExW(window.hwnd(), nullptr, WC_BUTTONW, caption);
         EXPECT_NE(button, nullptr);
         if (button == nullptr) return {};
@@ -111,7 +84,7 @@ TEST_F(ExplainBackupTest, TheButtonWritesTheTypesKeysWhereTheDialogSays) {
     Pump();
     DeleteFileW(path_.c_str());
     const std::wstring said = ClickThroughTheDialog(*window, L"备份…", path_);
-    EXPECT_EQ(nameOffered, L"brvbk-备份.reg");
+    EXPECT_EQ(LastFileDialogSeen().nameOffered, L"brvbk-备份.reg");
     EXPECT_EQ(said, L"已备份到 " + path_ + L"，用 reg import 导入即可写回");
 
     const std::wstring text = ReadUtf16File(path_);
@@ -138,20 +111,30 @@ TEST_F(ExplainBackupTest, FixWritesTheFixAndItsUndoOrSaysThereIsNothingToMend) {
     EXPECT_EQ(sound->BackupResultText(), L"没有可以安全修复的问题，未写入任何文件");
 
     fixture_.FileExts(L".brvbk", L"OpenWithProgids", L"brvbk.gone", L"");
+    // And a right-click handler whose DLL is gone.
+    const std::wstring handler = L"{B7B0BC01-0000-4000-8000-00000000BC01}";
+    fixture_.MachineClass(L"brvbk.file\\shellex\\ContextMenuHandlers\\Gone", L"", handler);
+    fixture_.MachineClass(L"CLSID\\" + handler + L"\\InprocServer32", L"", L"C:\\Nowhere\\brvbk-gone.dll");
     ui::ExplainWindow* window = windows_.Open(GetModuleHandleW(nullptr), nullptr, L".brvbk", fixture_.roots());
     ASSERT_EQ(window, sound);
     const std::wstring fixPath = TempPath(L"brvbk-fix.reg"), undoPath = TempPath(L"brvbk-fix.undo.reg");
     DeleteFileW(fixPath.c_str());
     DeleteFileW(undoPath.c_str());
     const std::wstring said = ClickThroughTheDialog(*window, L"生成修复文件…", fixPath);
-    EXPECT_EQ(nameOffered, L"brvbk-修复.reg");
-    EXPECT_EQ(said, L"已写入 1 处修复到 " + fixPath + L"，撤销文件 " + undoPath + L"；用 reg import 导入");
+    EXPECT_EQ(LastFileDialogSeen().nameOffered, L"brvbk-修复.reg");
+    EXPECT_EQ(said, L"已写入 2 处修复到 " + fixPath + L"，撤销文件 " + undoPath + L"；用 reg import 导入");
     const std::wstring section =
         L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\."
         L"brvbk\\OpenWithProgids]\r\n";
     EXPECT_NE(ReadUtf16File(fixPath).find(section + L"\"brvbk.gone\"=-\r\n"), std::wstring::npos);
     EXPECT_NE(ReadUtf16File(undoPath).find(section + L"\"brvbk.gone\"=\"\"\r\n"), std::wstring::npos);
     EXPECT_EQ(ReadUtf16File(fixPath).find(L"\"brvbk.file\"=-"), std::wstring::npos);
+    EXPECT_NE(
+        ReadUtf16File(fixPath).find(
+            L"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Blocked]\r\n\"" +
+            handler + L"\"=\"\"\r\n"),
+        std::wstring::npos)
+        << "blocked for the current user, never under HKEY_LOCAL_MACHINE";
     DeleteFileW(fixPath.c_str());
     DeleteFileW(undoPath.c_str());
 }

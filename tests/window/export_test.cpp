@@ -20,43 +20,10 @@
 #include "export/export_json.h"
 #include "export/export_records.h"
 #include "resolve/resolve_fixture.h"
+#include "support/dialog_answers.h"
 #include "support/window_fixture.h"
 
 namespace {
-
-// The file name the next save dialog is given, typed into its name box
-// before its Save button is pressed, from inside the dialog's own loop, and
-// the file type chosen first (0: the first, JSON).
-std::wstring nameToType;
-int typeToChoose = 0;
-int ticksLeft = 0;
-// The folder the dialog showed when it opened.
-std::wstring folderShown;
-
-void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = nullptr;
-    for (HWND candidate = FindWindowW(L"#32770", nullptr); candidate;
-         candidate = FindWindowExW(nullptr, candidate, L"#32770", nullptr))
-        if (IsWindowVisible(candidate)) dialog = candidate;
-    constexpr int kFileNameBox = 0x47c;  // cmb13, the explorer-style dialog's name box
-    // Shown before it is filled in: the name box and the folder come a little later.
-    wchar_t folder[MAX_PATH] = {};
-    const bool ready = dialog && GetDlgItem(dialog, kFileNameBox) &&
-                       SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) > 1;
-    if (!ready && --ticksLeft > 0) return;
-    KillTimer(nullptr, timer);
-    if (!dialog) return;
-    folderShown = folder;
-    constexpr int kFileTypeBox = 0x470;  // cmb1, the file types
-    const HWND types = GetDlgItem(dialog, kFileTypeBox);
-    if (typeToChoose != 0 && types) {
-        SendMessageW(types, CB_SETCURSEL, typeToChoose, 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
-    }
-    SetDlgItemTextW(dialog, kFileNameBox, nameToType.c_str());
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
 
 std::string ReadFile(const std::wstring& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
@@ -98,10 +65,7 @@ protected:
         // A file left by an earlier run under this name would make the dialog ask.
         DeleteFileW(path.c_str());
         written_.push_back(path);
-        nameToType = path;
-        typeToChoose = type;
-        ticksLeft = 80;
-        SetTimer(nullptr, 0, 25, AnswerSaveDialog);
+        AnswerNextFileDialog(path, type);
         SendMessageW(window_.hwnd(), WM_COMMAND, control_id::kExportCommand, 0);
         WindowFixture::Pump();
     }
@@ -180,12 +144,12 @@ TEST_F(ExportCommandTest, TheDialogOpensInDocumentsThenWhereTheLastExportWent) {
     CoTaskMemFree(documents);
     const std::wstring path = TempPath(L"first.json");
     ExportThroughTheDialog(path);
-    EXPECT_EQ(CompareStringOrdinal(folderShown.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL)
-        << testing::PrintToString(folderShown);
+    EXPECT_EQ(CompareStringOrdinal(LastFileDialogSeen().folder.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(LastFileDialogSeen().folder);
     ExportThroughTheDialog(TempPath(L"second.json"));
     const std::wstring lastFolder = path.substr(0, path.find_last_of(L'\\'));
-    EXPECT_EQ(CompareStringOrdinal(folderShown.c_str(), -1, lastFolder.c_str(), -1, TRUE), CSTR_EQUAL)
-        << testing::PrintToString(folderShown);
+    EXPECT_EQ(CompareStringOrdinal(LastFileDialogSeen().folder.c_str(), -1, lastFolder.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(LastFileDialogSeen().folder);
 }
 
 TEST_F(ExportCommandTest, AFolderThatCannotBeWrittenIsReportedNotClaimed) {

@@ -96,7 +96,17 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorTh
     GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"菜单");
     HMENU menu = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(menu), 8);
+    // What came after the designed commands, after a separator of its own, in this order.
+    const struct {
+        const wchar_t* text;
+        int id;
+    } added[] = {{L"链接协议…", control_id::kProtocolsCommand},
+                 {L"外壳扩展…", control_id::kHandlersCommand},
+                 {L"程序…", control_id::kProgramsCommand},
+                 {L"保存快照…", control_id::kSaveSnapshotCommand},
+                 {L"与快照比较…", control_id::kCompareSnapshotCommand},
+                 {L"只显示与快照不同的类型", control_id::kOnlyMarkedCommand}};
+    ASSERT_EQ(GetMenuItemCount(menu), 5 + static_cast<int>(std::size(added)));
     GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"开始扫描");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(control_id::kScanCommand));
@@ -108,17 +118,15 @@ TEST_F(MainWindowTest, MenuHoldsTheScanCommandThenFindAndExportAfterASeparatorTh
     GetMenuStringW(menu, 3, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"导出…");
     EXPECT_EQ(GetMenuItemID(menu, 3), static_cast<UINT>(control_id::kExportCommand));
-    // What came after the designed commands, after a separator of its own.
     EXPECT_EQ(GetMenuState(menu, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-    GetMenuStringW(menu, 5, text, 64, MF_BYPOSITION);
-    EXPECT_STREQ(text, L"链接协议…");
-    EXPECT_EQ(GetMenuItemID(menu, 5), static_cast<UINT>(control_id::kProtocolsCommand));
-    GetMenuStringW(menu, 6, text, 64, MF_BYPOSITION);
-    EXPECT_STREQ(text, L"外壳扩展…");
-    EXPECT_EQ(GetMenuItemID(menu, 6), static_cast<UINT>(control_id::kHandlersCommand));
-    GetMenuStringW(menu, 7, text, 64, MF_BYPOSITION);
-    EXPECT_STREQ(text, L"程序…");
-    EXPECT_EQ(GetMenuItemID(menu, 7), static_cast<UINT>(control_id::kProgramsCommand));
+    for (int index = 0; index < static_cast<int>(std::size(added)); ++index) {
+        GetMenuStringW(menu, 5 + index, text, 64, MF_BYPOSITION);
+        EXPECT_STREQ(text, added[index].text);
+        EXPECT_EQ(GetMenuItemID(menu, 5 + index), static_cast<UINT>(added[index].id));
+    }
+    // The filter has nothing to filter before a snapshot is compared.
+    EXPECT_EQ(GetMenuState(menu, control_id::kOnlyMarkedCommand, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED),
+              static_cast<UINT>(MF_GRAYED));
 }
 
 struct Placement {
