@@ -78,8 +78,8 @@ PolicyFile ReadPolicyFile(const resolve::DefaultsPolicy& policy, std::chrono::mi
 
 std::vector<resolve::StickReason> PolicyReasons(const resolve::Resolution& resolution, const PolicyFile& file) {
     const std::wstring& path = file.policy.file;
-    const std::wstring policyText = L"策略 " + file.policy.key + L"\\DefaultAssociationsConfiguration 指定的默认关联文件 " +
-                                    resolve::Quoted(path);
+    const std::wstring policyText =
+        L"策略 " + file.policy.key + L"\\DefaultAssociationsConfiguration 指定的默认关联文件 " + resolve::Quoted(path);
     switch (file.state) {
         case PolicyFile::State::NotSet:
             return {};

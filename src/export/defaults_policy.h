@@ -33,8 +33,7 @@ struct PolicyFile {
 // Reads the file the policy names on a worker thread, waiting for it no
 // longer than the bound; a read still hanging then is left to finish on its
 // own, its result dropped.
-PolicyFile ReadPolicyFile(const resolve::DefaultsPolicy& policy,
-                          std::chrono::milliseconds bound = kPolicyFileBound);
+PolicyFile ReadPolicyFile(const resolve::DefaultsPolicy& policy, std::chrono::milliseconds bound = kPolicyFileBound);
 
 // What the policy's file means for one extension or scheme: the reason when
 // it sets the type, or when it could not be read (then it may); none when it

@@ -192,8 +192,8 @@ std::vector<TypeClaim> ClaimsOf(const std::wstring& subject, const RegistryRoots
             const RegistryValue progId = ReadValue(associations.get(), valueName);
             if (!progId.IsText()) continue;
             const std::wstring shown = ResolveIndirect(TextValue(capabilities.get(), L"ApplicationName"));
-            claims.push_back({name, shown.empty() ? name : shown, root->name + L"\\" + path.Text() + L"\\" + list,
-                              progId.Text()});
+            claims.push_back(
+                {name, shown.empty() ? name : shown, root->name + L"\\" + path.Text() + L"\\" + list, progId.Text()});
         }
     }
     return claims;

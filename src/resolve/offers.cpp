@@ -103,8 +103,8 @@ private:
         if (progId.empty() || !progIdKey) {
             candidate.why = L"ProgID " + Quoted(progId) + L" 没有注册，Windows 不会列出它。";
         } else if (list == OfferList::OpenWith && ReadValue(progIdKey.key.get(), L"NoOpenWith").exists) {
-            candidate.why = L"ProgID " + Quoted(progId) + L" 带 NoOpenWith 值（" + progIdKey.fullPath +
-                            L"），“打开方式”不列出它。";
+            candidate.why =
+                L"ProgID " + Quoted(progId) + L" 带 NoOpenWith 值（" + progIdKey.fullPath + L"），“打开方式”不列出它。";
         } else if (const std::wstring missing = MissingProgram(DefaultCommandOf(classes_, progId)); !missing.empty()) {
             candidate.why = L"ProgID " + Quoted(progId) + L" 要运行的程序 " + Quoted(missing) + L" 不存在。";
         } else {
@@ -123,11 +123,12 @@ private:
         const ClassKey supported = application ? classes_.Open(kApplications + exe + L"\\SupportedTypes") : ClassKey{};
         if (noOpenWith && source == OfferSource::SupportedTypes) {
             // The type's own lists outweigh NoOpenWith; the program's own claim does not.
-            candidate.why = L"Applications\\" + exe + L" 带 NoOpenWith 值，而此类型的 OpenWithList 和 OpenWithProgids "
-                                                      L"都没有列出它，“打开方式”不列出它。";
+            candidate.why = L"Applications\\" + exe +
+                            L" 带 NoOpenWith 值，而此类型的 OpenWithList 和 OpenWithProgids "
+                            L"都没有列出它，“打开方式”不列出它。";
         } else if (supported && !ReadValue(supported.key.get(), subject_).exists) {
-            candidate.why = L"它的 SupportedTypes（" + supported.fullPath + L"）没有列出 " + subject_ +
-                            L"，“打开方式”不列出它。";
+            candidate.why =
+                L"它的 SupportedTypes（" + supported.fullPath + L"）没有列出 " + subject_ + L"，“打开方式”不列出它。";
         } else if (const std::wstring missing = MissingApplicationProgram(exe, application); !missing.empty()) {
             candidate.why = L"程序 " + Quoted(missing) + L" 不存在，“打开方式”不列出它。";
         } else {

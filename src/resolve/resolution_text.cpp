@@ -106,9 +106,9 @@ std::wstring WontStickText(const std::vector<StickReason>& reasons, std::wstring
 
 std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform, const TypeSections& sections,
                        std::wstring_view newLine) {
-    return ChainText(resolution, platform, newLine) + std::wstring(newLine) + kCandidatesLabel +
-           std::wstring(newLine) + CandidatesText(sections.candidates, newLine) + std::wstring(newLine) +
-           kWontStickLabel + std::wstring(newLine) + WontStickText(sections.wontStick, newLine);
+    return ChainText(resolution, platform, newLine) + std::wstring(newLine) + kCandidatesLabel + std::wstring(newLine) +
+           CandidatesText(sections.candidates, newLine) + std::wstring(newLine) + kWontStickLabel +
+           std::wstring(newLine) + WontStickText(sections.wontStick, newLine);
 }
 
 std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform, std::wstring_view newLine) {

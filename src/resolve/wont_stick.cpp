@@ -41,13 +41,13 @@ void AddToasts(const Resolution& resolution, const RegistryRoots& roots, std::ve
     const std::wstring suffix = L"_" + TypeName(resolution);
     const std::wstring keyPath = roots.currentUser.name + L"\\" + kToastsKey;
     for (const std::wstring& name : ValueNames(toasts.get(), kMaxToasts)) {
-        if (name.size() <= suffix.size() ||
-            !SameRegistryName(name.substr(name.size() - suffix.size()), suffix))
+        if (name.size() <= suffix.size() || !SameRegistryName(name.substr(name.size() - suffix.size()), suffix))
             continue;
         const std::wstring progId = name.substr(0, name.size() - suffix.size());
         reasons.push_back({StickReasonKind::Toast, keyPath + L"\\" + name,
-                           L"Windows 记下了 " + Quoted(progId) + L" 与 " + SubjectName(resolution) +
-                               L"（" + keyPath + L" 的值 " + Quoted(name) + L"）：它为此类型重置过默认程序，"
+                           L"Windows 记下了 " + Quoted(progId) + L" 与 " + SubjectName(resolution) + L"（" + keyPath +
+                               L" 的值 " + Quoted(name) +
+                               L"）：它为此类型重置过默认程序，"
                                L"或有新程序注册了此类型，并已就此提示或将提示用户选择。"});
     }
 }
@@ -91,10 +91,11 @@ void AddDriver(const Resolution& resolution, const RegistryRoots& roots, std::ve
     if (!service) return;
     const std::wstring keyPath = roots.localMachine.name + L"\\" + kDriverServiceKey;
     reasons.push_back({StickReasonKind::ProtectionDriver, keyPath,
-                       SubjectName(resolution) + L" 的用户选择受 UserChoice 保护驱动保护：只有 Windows 自己的“设置”"
-                                                 L"能更改它，其他程序写入的选择会被拒绝。服务键 " +
-                           keyPath + L" 存在（" + StartText(ReadValue(service.get(), L"Start")) + L"），服务管理器说：" +
-                           DriverServiceState() + L"。"});
+                       SubjectName(resolution) +
+                           L" 的用户选择受 UserChoice 保护驱动保护：只有 Windows 自己的“设置”"
+                           L"能更改它，其他程序写入的选择会被拒绝。服务键 " +
+                           keyPath + L" 存在（" + StartText(ReadValue(service.get(), L"Start")) +
+                           L"），服务管理器说：" + DriverServiceState() + L"。"});
 }
 
 void AddMissingHash(const Resolution& resolution, std::vector<StickReason>& reasons) {
