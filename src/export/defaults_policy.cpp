@@ -24,6 +24,27 @@ struct PendingRead {
     std::wstring reason;
 };
 
+// Far more than a file of every type's default holds; a file larger than
+// this is not one.
+constexpr std::size_t kMaxPolicyFileBytes = 16 * 1024 * 1024;
+
+// Piece by piece rather than by its size, so that whatever the path names
+// (a file on a share, a pipe, a device) is read the same way.
+bool ReadPolicyBytes(const std::wstring& path, std::string& bytes, std::wstring& reason) {
+    FileReader reader;
+    if (!reader.Open(path, reason)) return false;
+    char piece[64 * 1024];
+    while (const std::size_t read = reader.Read(piece, sizeof piece)) {
+        bytes.append(piece, read);
+        if (bytes.size() > kMaxPolicyFileBytes) {
+            reason = L"文件大于 " + std::to_wstring(kMaxPolicyFileBytes / (1024 * 1024)) + L" MB，不是默认关联文件";
+            return false;
+        }
+    }
+    reason = reader.failure();
+    return reason.empty();
+}
+
 // The name a deployment file gives the type: ".txt", or a scheme without its colon.
 std::wstring IdentifierOf(const resolve::Resolution& resolution) {
     return resolution.protocol.empty() ? resolution.extension : resolution.protocol;
@@ -40,7 +61,7 @@ PolicyFile ReadPolicyFile(const resolve::DefaultsPolicy& policy, std::chrono::mi
         std::thread([pending, path = policy.file] {
             std::string bytes;
             std::wstring reason;
-            const bool ok = ReadWholeFile(path, bytes, reason);
+            const bool ok = ReadPolicyBytes(path, bytes, reason);
             const std::lock_guard lock(pending->mutex);
             pending->ok = ok;
             pending->bytes = std::move(bytes);
