@@ -54,25 +54,30 @@ void AddToasts(const Resolution& resolution, const RegistryRoots& roots, std::ve
 
 // What the service manager says of the driver, asked only to connect and
 // to read its status.
-std::wstring DriverServiceState() {
+struct ServiceState {
+    bool running = false;
+    std::wstring text;
+};
+
+ServiceState DriverServiceState() {
     const win32::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (!manager) return L"无法连接服务管理器（错误 " + std::to_wstring(GetLastError()) + L"）";
+    if (!manager) return {false, L"无法连接服务管理器（错误 " + std::to_wstring(GetLastError()) + L"）"};
     const win32::UniqueServiceHandle service(OpenServiceW(manager.get(), kDriverService, SERVICE_QUERY_STATUS));
     if (!service) {
         const DWORD error = GetLastError();
-        return error == ERROR_SERVICE_DOES_NOT_EXIST ? std::wstring(L"服务管理器中没有这个服务")
-                                                     : L"无法查询服务（错误 " + std::to_wstring(error) + L"）";
+        return {false, error == ERROR_SERVICE_DOES_NOT_EXIST ? std::wstring(L"服务管理器中没有这个服务")
+                                                             : L"无法查询服务（错误 " + std::to_wstring(error) + L"）"};
     }
     SERVICE_STATUS status{};
     if (!QueryServiceStatus(service.get(), &status))
-        return L"无法查询服务状态（错误 " + std::to_wstring(GetLastError()) + L"）";
+        return {false, L"无法查询服务状态（错误 " + std::to_wstring(GetLastError()) + L"）"};
     switch (status.dwCurrentState) {
         case SERVICE_RUNNING:
-            return L"正在运行";
+            return {true, L"正在运行"};
         case SERVICE_STOPPED:
-            return L"已停止";
+            return {false, L"已停止"};
         default:
-            return L"状态 " + std::to_wstring(status.dwCurrentState);
+            return {false, L"状态 " + std::to_wstring(status.dwCurrentState)};
     }
 }
 
@@ -90,12 +95,18 @@ void AddDriver(const Resolution& resolution, const RegistryRoots& roots, std::ve
     const RegistryKey service = RegistryKey::Open(roots.localMachine.key, kDriverServiceKey);
     if (!service) return;
     const std::wstring keyPath = roots.localMachine.name + L"\\" + kDriverServiceKey;
-    reasons.push_back({StickReasonKind::ProtectionDriver, keyPath,
-                       SubjectName(resolution) +
-                           L" 的用户选择受 UserChoice 保护驱动保护：只有 Windows 自己的“设置”"
-                           L"能更改它，其他程序写入的选择会被拒绝。服务键 " +
-                           keyPath + L" 存在（" + StartText(ReadValue(service.get(), L"Start")) +
-                           L"），服务管理器说：" + DriverServiceState() + L"。"});
+    const std::wstring present =
+        L"服务键 " + keyPath + L" 存在（" + StartText(ReadValue(service.get(), L"Start")) + L"），服务管理器说：";
+    const ServiceState state = DriverServiceState();
+    // Only a running driver guards the choice; the key alone says it is installed.
+    const std::wstring text = state.running
+                                  ? SubjectName(resolution) +
+                                        L" 的用户选择受 UserChoice 保护驱动保护：只有 Windows 自己的“设置”"
+                                        L"能更改它，其他程序写入的选择会被拒绝。" +
+                                        present + state.text + L"。"
+                                  : L"UserChoice 保护驱动已安装，它保护 " + SubjectName(resolution) + L" 的用户选择；" +
+                                        present + state.text + L"，所以它现在没有拦截，服务运行后才会拦截。";
+    reasons.push_back({StickReasonKind::ProtectionDriver, keyPath, text});
 }
 
 void AddMissingHash(const Resolution& resolution, std::vector<StickReason>& reasons) {

@@ -146,15 +146,17 @@ TEST_F(WontStickTest, EachReasonIsGivenWhereItAppliesAndNowhereElse) {
     }
 }
 
-// The service manager is asked too: under Wine it has no such service, and
-// the reason says what it was told rather than guessing.
+// The service manager is asked too: under Wine it has no such service, so
+// the reason says the driver is installed but not guarding the choice now,
+// in the service manager's words, rather than claiming a protection.
 TEST_F(WontStickTest, TheDriverReasonSaysWhatTheServiceManagerSays) {
     SetDriverKey(1);
     const Json reasons = WontStick(L".pdf");
     ASSERT_EQ(reasons.size(), 1u);
     const std::string text = reasons[0].at("text");
-    EXPECT_NE(text.find(ToUtf8(L"服务管理器说：")), std::string::npos) << text;
-    EXPECT_NE(text.find(ToUtf8(L"只有 Windows 自己的“设置”能更改它")), std::string::npos) << text;
+    EXPECT_NE(text.find(ToUtf8(L"服务管理器说：服务管理器中没有这个服务，所以它现在没有拦截")), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(ToUtf8(L"受 UserChoice 保护驱动保护")), std::string::npos) << text;
 }
 
 // A file on a share that never answers: explain and compare-defaults --policy
