@@ -101,6 +101,14 @@ TEST_F(WontStickTest, EachReasonIsGivenWhereItAppliesAndNowhereElse) {
          [](WontStickTest& t) { t.SetPolicy(t.policyFile_.path() + L".missing"); },
          L".brvdoc",
          {{"policy", L"无法读取"}}},
+        {"a policy naming a file that is not a deployment file",
+         [](WontStickTest& t) {
+             t.policyFile_.Write("<Defaults/>");
+             t.SetPolicy(t.policyFile_.path());
+         },
+         L".brvdoc",
+         {{"policy", L"不是有效的默认关联文件"}}},
+        {"a policy value that is empty", [](WontStickTest& t) { t.SetPolicy(L""); }, L".brvdoc", {}},
         {"toast entries for the type, and one for a longer extension",
          [](WontStickTest& t) {
              t.SetToast(L"Brv.Write_.brvdoc");
