@@ -23,8 +23,9 @@ const char* const kExitCodesFooter =
     "  0  成功，没有问题或不同\n"
     "  1  diff 发现不同；check 或 compare-defaults 发现问题或不一致\n"
     "  2  用法错误：未知的命令或选项，缺少或无效的参数\n"
-    "  3  扩展名或链接协议未注册（show、explain、backup、fix）；没有这个已登记的程序（app）\n"
-    "  4  文件无法读取，或输出文件无法写入\n"
+    "  3  扩展名或链接协议未注册（show、explain、backup、fix）；没有这个已登记的程序（app）；没有设置默认关联策略"
+    "（compare-defaults --policy）\n"
+    "  4  文件无法读取（策略指定的文件 2 秒内读不到也算），或输出文件无法写入\n"
     "  5  JSON 或 XML 文件格式错误（给出行和列）\n"
     "  6  意外的内部错误";
 
@@ -37,6 +38,7 @@ struct Request {
     std::string diffBefore, diffAfter;
     std::string diffFormat = "text";
     std::string defaultsPath;
+    bool defaultsPolicy = false;
     std::string defaultsOutputPath;
     std::string backupPath;
     bool backupAll = false;
@@ -90,7 +92,11 @@ Commands AddCommands(CLI::App& app, Request& request) {
     commands.check = app.add_subcommand("check", "列出每个扩展名的问题；有问题时退出码为 1");
     commands.compareDefaults =
         app.add_subcommand("compare-defaults", "将默认关联 XML 文件与实际生效的关联比较，列出不一致之处");
-    commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件")->required();
+    CLI::Option* defaultsFile = commands.compareDefaults->add_option("FILE", request.defaultsPath, "默认关联 XML 文件");
+    CLI::Option* defaultsPolicy = commands.compareDefaults->add_flag(
+        "--policy", request.defaultsPolicy,
+        "改为比较策略 DefaultAssociationsConfiguration 指定的文件（最多等 2 秒，网络位置读不到时退出码为 4）");
+    defaultsFile->excludes(defaultsPolicy);
     commands.apps = app.add_subcommand("apps",
                                        "为“默认应用”登记的程序（RegisteredApplications），每个一行：名称、登记名、所在"
                                        "的根、声明的类型数、现为默认的数目、问题数");
@@ -163,6 +169,8 @@ int Dispatch(const Commands& commands, const Request& request, const CommandCont
         return BackupCommand(context, extension, request.backupAll, FromUtf8(request.backupPath));
     if (commands.handlers->parsed())
         return HandlersCommand(context, extension, request.allHandlers, FormatNamed(request.handlersFormat));
+    if (request.defaultsPolicy) return ComparePolicyDefaultsCommand(context);
+    if (request.defaultsPath.empty()) return Usage(context.err, L"compare-defaults 需要一个文件，或 --policy");
     return CompareDefaultsCommand(context, FromUtf8(request.defaultsPath));
 }
 

@@ -25,6 +25,9 @@ int ExportCommand(const CommandContext& context, Format format, const std::wstri
 int DiffCommand(const CommandContext& context, const std::wstring& before, const std::wstring& after, Format format);
 int CheckCommand(const CommandContext& context);
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path);
+// compare-defaults --policy: the file the default-associations policy names,
+// waited for no longer than its bound.
+int ComparePolicyDefaultsCommand(const CommandContext& context);
 // The programs registered for Default apps, one line or one object each;
 // one of them by its registered or shown name, with what it claims.
 int AppsCommand(const CommandContext& context, Format format);

@@ -2,8 +2,9 @@
 // export-defaults: such a file of what is in effect.
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "export/files.h"
 #include "export/default_associations.h"
+#include "export/defaults_policy.h"
+#include "export/files.h"
 
 namespace cli {
 namespace {
@@ -25,7 +26,45 @@ std::wstring Line(const exports::DefaultsComparison& comparison) {
     return L"未比较 " + wanted.identifier + L"：既不是扩展名，也不是链接协议" + where;
 }
 
+// Each association against what is in effect; exit 1 when any differs.
+int Compare(const CommandContext& context, const std::vector<exports::DefaultAssociation>& wanted) {
+    std::wstring text;
+    std::size_t differences = 0;
+    for (const exports::DefaultsComparison& comparison : exports::CompareDefaults(wanted, context.roots)) {
+        text += Line(comparison) + L"\n";
+        if (comparison.verdict == exports::DefaultsVerdict::Differs ||
+            comparison.verdict == exports::DefaultsVerdict::NotRegistered)
+            ++differences;
+    }
+    text += differences == 0 ? std::wstring(L"与实际生效的关联一致。\n")
+                             : L"共 " + std::to_wstring(differences) + L" 处不一致。\n";
+    context.out.Write(text);
+    return differences == 0 ? kExitOk : kExitFound;
+}
+
 }  // namespace
+
+int ComparePolicyDefaultsCommand(const CommandContext& context) {
+    const exports::PolicyFile file = exports::ReadPolicyFile(resolve::ReadDefaultsPolicy(context.roots));
+    const std::wstring& path = file.policy.file;
+    switch (file.state) {
+        case exports::PolicyFile::State::NotSet:
+            context.err.Write(L"brisvane-cli：没有设置默认关联策略（" + file.policy.key +
+                              L"\\DefaultAssociationsConfiguration 不存在或为空）\n");
+            return kExitNotRegistered;
+        case exports::PolicyFile::State::Unreadable:
+        case exports::PolicyFile::State::TimedOut:
+            context.err.Write(L"brisvane-cli：无法读取策略指定的文件 " + path + L"：" + file.reason + L"\n");
+            return kExitFileError;
+        case exports::PolicyFile::State::NotDeploymentFile:
+            context.err.Write(L"brisvane-cli：策略指定的 " + path + L" 不是有效的默认关联文件：" + file.reason + L"\n");
+            return kExitMalformed;
+        case exports::PolicyFile::State::Read:
+            break;
+    }
+    context.out.Write(L"策略指定的文件：" + path + L"\n");
+    return Compare(context, file.associations);
+}
 
 int CompareDefaultsCommand(const CommandContext& context, const std::wstring& path) {
     std::string bytes;
@@ -40,18 +79,7 @@ int CompareDefaultsCommand(const CommandContext& context, const std::wstring& pa
         context.err.Write(L"brisvane-cli：" + path + L" 不是有效的默认关联文件：" + error.Describe() + L"\n");
         return kExitMalformed;
     }
-    std::wstring text;
-    std::size_t differences = 0;
-    for (const exports::DefaultsComparison& comparison : exports::CompareDefaults(*wanted, context.roots)) {
-        text += Line(comparison) + L"\n";
-        if (comparison.verdict == exports::DefaultsVerdict::Differs ||
-            comparison.verdict == exports::DefaultsVerdict::NotRegistered)
-            ++differences;
-    }
-    text += differences == 0 ? std::wstring(L"与实际生效的关联一致。\n")
-                             : L"共 " + std::to_wstring(differences) + L" 处不一致。\n";
-    context.out.Write(text);
-    return differences == 0 ? kExitOk : kExitFound;
+    return Compare(context, *wanted);
 }
 
 int ExportDefaultsCommand(const CommandContext& context, const std::wstring& outputPath) {

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/handlers_json.h"
 #include "cli/commands.h"
+#include "export/defaults_policy.h"
 #include "export/utf8.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
@@ -34,9 +35,10 @@ std::wstring VerbsText(const resolve::Resolution& resolution) {
 
 // The chain as the 解析 window copies it, under the extension's or the scheme's
 // name, then the verbs.
-std::wstring ExplainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform) {
-    std::wstring text =
-        L"解析 " + resolve::SubjectName(resolution) + L"\n" + resolve::ChainText(resolution, platform, L"\n") + L"\n";
+std::wstring ExplainText(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform,
+                         const resolve::TypeSections& sections) {
+    std::wstring text = L"解析 " + resolve::SubjectName(resolution) + L"\n" +
+                        resolve::ChainText(resolution, platform, sections, L"\n") + L"\n";
     if (!resolution.application.empty()) text += L"打开程序：" + resolution.application + L"\n\n";
     return text + VerbsText(resolution);
 }
@@ -89,8 +91,30 @@ Json TextsJson(const std::vector<std::wstring>& texts) {
     return array;
 }
 
+Json CandidatesJson(const std::vector<resolve::OfferCandidate>& candidates) {
+    Json array = Json::array();
+    for (const resolve::OfferCandidate& candidate : candidates)
+        array.push_back({{"list", ToUtf8(resolve::OfferListId(candidate.list))},
+                         {"source", ToUtf8(resolve::OfferSourceId(candidate.source))},
+                         {"program", ToUtf8(candidate.program)},
+                         {"progId", ToUtf8(candidate.progId)},
+                         {"key", ToUtf8(candidate.key)},
+                         {"offered", candidate.offered},
+                         {"why", ToUtf8(candidate.why)}});
+    return array;
+}
+
+Json WontStickJson(const std::vector<resolve::StickReason>& reasons) {
+    Json array = Json::array();
+    for (const resolve::StickReason& reason : reasons)
+        array.push_back({{"kind", ToUtf8(resolve::StickReasonId(reason.kind))},
+                         {"subject", ToUtf8(reason.subject)},
+                         {"text", ToUtf8(reason.text)}});
+    return array;
+}
+
 std::string ChainJson(const resolve::Resolution& resolution, const resolve::PlatformAnswer& platform,
-                      const resolve::RegistryRoots& roots) {
+                      const resolve::RegistryRoots& roots, const resolve::TypeSections& sections) {
     Json problems = Json::array();
     for (const resolve::Problem& problem : resolution.problems)
         problems.push_back({{"kind", ToUtf8(resolve::ProblemKindId(problem.kind))},
@@ -122,6 +146,8 @@ std::string ChainJson(const resolve::Resolution& resolution, const resolve::Plat
                      {"openWithList", TextsJson(resolution.openWithList)},
                      {"problems", std::move(problems)},
                      {"handlers", HandlersJson(resolve::ListHandlers(resolution, roots))},
+                     {"candidates", CandidatesJson(sections.candidates)},
+                     {"wontStick", WontStickJson(sections.wontStick)},
                      {"platform",
                       {{"progId", ToUtf8(platform.progId)},
                        {"command", ToUtf8(platform.command)},
@@ -139,10 +165,12 @@ int ExplainCommand(const CommandContext& context, const std::wstring& name, Form
     if (!IsRegistered(subject, context.roots)) return NotRegistered(context, subject);
     const resolve::Resolution resolution = resolve::ExplainNamed(subject, context.roots);
     const resolve::PlatformAnswer platform = resolve::AskPlatformNamed(subject);
+    const resolve::TypeSections sections{resolve::ListOfferCandidates(subject, context.roots),
+                                         exports::WontStickReasons(resolution, context.roots)};
     if (format == Format::Json)
-        context.out.WriteUtf8(ChainJson(resolution, platform, context.roots));
+        context.out.WriteUtf8(ChainJson(resolution, platform, context.roots, sections));
     else
-        context.out.Write(ExplainText(resolution, platform));
+        context.out.Write(ExplainText(resolution, platform, sections));
     return kExitOk;
 }
 

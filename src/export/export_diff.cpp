@@ -46,14 +46,21 @@ Index<Object> IndexOf(const std::vector<Object>& objects, const TextField<Object
     return index;
 }
 
+// Compares one extension's, scheme's or application's members; `subject`
+// names it in each change.
 class RecordComparer {
 public:
-    RecordComparer(const ExportRecord& record, std::vector<FieldChange>& changes, const ExportDocument& before,
+    RecordComparer(FieldChange subject, std::vector<FieldChange>& changes, const ExportDocument& before,
                    const ExportDocument& after)
-        : record_(record), changes_(changes), before_(before), after_(after) {}
+        : subject_(std::move(subject)), changes_(changes), before_(before), after_(after) {}
 
     void Field(const std::wstring& field, const std::wstring& before, const std::wstring& after) {
-        if (before != after) changes_.push_back({record_.extension, record_.protocol, field, before, after});
+        if (before == after) return;
+        FieldChange change = subject_;
+        change.field = field;
+        change.before = before;
+        change.after = after;
+        changes_.push_back(std::move(change));
     }
 
     template <typename Object, std::size_t Count>
@@ -87,7 +94,7 @@ public:
     }
 
 private:
-    const ExportRecord& record_;
+    FieldChange subject_;
     std::vector<FieldChange>& changes_;
     const ExportDocument& before_;
     const ExportDocument& after_;
@@ -99,7 +106,7 @@ template <std::size_t Count>
 void CompareRecords(const ExportRecord& before, const ExportRecord& after,
                     const TextField<ExportRecord> (&fields)[Count], std::vector<FieldChange>& changes,
                     const ExportDocument& beforeDocument, const ExportDocument& afterDocument) {
-    RecordComparer compare(before, changes, beforeDocument, afterDocument);
+    RecordComparer compare({before.extension, before.protocol, {}, {}, {}, {}}, changes, beforeDocument, afterDocument);
     compare.Fields(L"", before, after, fields);
     compare.Fields(FromUtf8(kEffectiveName) + L".", before.effective, after.effective, kEffectiveFields);
     compare.Lists(kVerbsName, before.verbs, after.verbs, kVerbFields, &ExportVerb::verb, &ExportVerb::command);
@@ -135,6 +142,27 @@ void DiffRecords(const ExportDocument& before, const ExportDocument& after,
         if (old.find(key) == old.end()) added.push_back(record->*name);
 }
 
+// The registered applications, matched by their registered names in their
+// hives: those only before, those only after, and in those in both each
+// member and each claimed type that changed.
+void DiffApplications(const ExportDocument& before, const ExportDocument& after, ExportDiff& diff) {
+    const Index<ExportApplication> old = IndexOf(before.applications, kApplicationFields);
+    const Index<ExportApplication> now = IndexOf(after.applications, kApplicationFields);
+    for (const auto& [key, application] : old) {
+        const auto found = now.find(key);
+        if (found == now.end()) {
+            diff.removedApplications.push_back(application->registeredName);
+            continue;
+        }
+        RecordComparer compare({{}, {}, application->registeredName, {}, {}, {}}, diff.changes, before, after);
+        compare.Fields(L"", *application, *found->second, kApplicationFields);
+        compare.Lists(kClaimsName, application->types, found->second->types, kClaimFields, &ExportClaim::name,
+                      &ExportClaim::progId);
+    }
+    for (const auto& [key, application] : now)
+        if (old.find(key) == old.end()) diff.addedApplications.push_back(application->registeredName);
+}
+
 }  // namespace
 
 ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after) {
@@ -144,11 +172,16 @@ ExportDiff DiffExports(const ExportDocument& before, const ExportDocument& after
     if (HasFieldSince(before, kProtocolsSinceMinorVersion) && HasFieldSince(after, kProtocolsSinceMinorVersion))
         DiffRecords(before, after, &ExportDocument::protocols, kProtocolRecordFields, diff.addedProtocols,
                     diff.removedProtocols, diff.changes);
+    // Likewise the applications, which minor version 3 added.
+    if (HasFieldSince(before, kApplicationsSinceMinorVersion) && HasFieldSince(after, kApplicationsSinceMinorVersion))
+        DiffApplications(before, after, diff);
     return diff;
 }
 
 std::wstring ChangeLine(const FieldChange& change) {
-    const std::wstring subject = change.protocol.empty() ? change.extension : change.protocol + L":";
+    const std::wstring subject = !change.application.empty() ? L"程序 " + change.application
+                                 : change.protocol.empty()   ? change.extension
+                                                             : change.protocol + L":";
     return L"更改 " + subject + L" " + change.field + L"：" + ShownValue(change.before) + L" → " +
            ShownValue(change.after);
 }
@@ -161,9 +194,12 @@ std::wstring DiffText(const ExportDiff& diff) {
     // A scheme with its colon, as the user types it.
     for (const std::wstring& scheme : diff.addedProtocols) text += L"新增 " + scheme + L":\n";
     for (const std::wstring& scheme : diff.removedProtocols) text += L"移除 " + scheme + L":\n";
+    for (const std::wstring& name : diff.addedApplications) text += L"新增程序 " + name + L"\n";
+    for (const std::wstring& name : diff.removedApplications) text += L"移除程序 " + name + L"\n";
     for (const FieldChange& change : diff.changes) text += ChangeLine(change) + L"\n";
     const std::size_t count = diff.added.size() + diff.removed.size() + diff.addedProtocols.size() +
-                              diff.removedProtocols.size() + diff.changes.size();
+                              diff.removedProtocols.size() + diff.addedApplications.size() +
+                              diff.removedApplications.size() + diff.changes.size();
     text += L"共 " + std::to_wstring(count) + L" 处不同。\n";
     return text;
 }
@@ -178,7 +214,9 @@ std::string DiffJson(const ExportDiff& diff) {
     Json changed = Json::array();
     for (const FieldChange& change : diff.changes) {
         Json entry = Json::object();
-        if (change.protocol.empty())
+        if (!change.application.empty())
+            entry["application"] = ToUtf8(change.application);
+        else if (change.protocol.empty())
             entry["extension"] = ToUtf8(change.extension);
         else
             entry["protocol"] = ToUtf8(change.protocol);
@@ -194,6 +232,8 @@ std::string DiffJson(const ExportDiff& diff) {
                     {"removed", names(diff.removed)},
                     {"addedProtocols", names(diff.addedProtocols)},
                     {"removedProtocols", names(diff.removedProtocols)},
+                    {"addedApplications", names(diff.addedApplications)},
+                    {"removedApplications", names(diff.removedApplications)},
                     {"changed", std::move(changed)}};
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

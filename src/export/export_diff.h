@@ -14,23 +14,26 @@ namespace exports {
 // problem has an empty before or after; a verb shows its command, a problem
 // its subject, under its kind. A problem's sentence is never compared.
 struct FieldChange {
-    std::wstring extension;  // the extension's name, or empty for a scheme's change...
-    std::wstring protocol;   // ... which names its scheme here, without the colon
-    std::wstring field;      // e.g. "class", "effective.command", "verbs[open].command", "problems[program-missing]"
+    std::wstring extension;    // the extension's name, or empty for a scheme's change...
+    std::wstring protocol;     // ... which names its scheme here, without the colon
+    std::wstring application;  // or, for a registered application's change, its registered name
+    std::wstring field;        // e.g. "class", "effective.command", "verbs[open].command", "problems[program-missing]"
     std::wstring before;
     std::wstring after;
 };
 
 struct ExportDiff {
-    std::vector<std::wstring> added;             // in the second export only
-    std::vector<std::wstring> removed;           // in the first export only
-    std::vector<std::wstring> addedProtocols;    // schemes, without the colon
-    std::vector<std::wstring> removedProtocols;  // schemes, without the colon
-    std::vector<FieldChange> changes;            // by extension, then by scheme, then in field order
+    std::vector<std::wstring> added;                // in the second export only
+    std::vector<std::wstring> removed;              // in the first export only
+    std::vector<std::wstring> addedProtocols;       // schemes, without the colon
+    std::vector<std::wstring> removedProtocols;     // schemes, without the colon
+    std::vector<std::wstring> addedApplications;    // registered names
+    std::vector<std::wstring> removedApplications;  // registered names
+    std::vector<FieldChange> changes;  // by extension, then by scheme, then by application, then in field order
 
     bool Same() const {
         return added.empty() && removed.empty() && addedProtocols.empty() && removedProtocols.empty() &&
-               changes.empty();
+               addedApplications.empty() && removedApplications.empty() && changes.empty();
     }
 };
 
@@ -47,7 +50,8 @@ std::wstring DiffText(const ExportDiff& diff);
 inline constexpr int kDiffVersion = 2;
 
 // For scripts: {"format": "brisvane-diff", "version": 2, "same", "added", "removed", "addedProtocols",
-// "removedProtocols", "changed"}; a scheme's change names it under "protocol" in place of "extension".
+// "removedProtocols", "addedApplications", "removedApplications", "changed"}; a scheme's change names it
+// under "protocol" in place of "extension", an application's under "application".
 std::string DiffJson(const ExportDiff& diff);
 
 }  // namespace exports

@@ -114,6 +114,31 @@ inline constexpr TextField<ExportHandler> kHandlerFields[] = {
     {"problems", &ExportHandler::problems, DiffRole::Compared, false, kHandlersSinceMinorVersion},
 };
 
+// Each element of "applications", the programs registered for Default apps,
+// which minor version 3 added: a program is its registered name in its hive.
+inline constexpr const char* kApplicationsName = "applications";
+inline constexpr int kApplicationsSinceMinorVersion = 3;
+inline constexpr TextField<ExportApplication> kApplicationFields[] = {
+    {"registeredName", &ExportApplication::registeredName, DiffRole::Key, true, kApplicationsSinceMinorVersion},
+    {"hive", &ExportApplication::hive, DiffRole::Key, false, kApplicationsSinceMinorVersion},
+    {"name", &ExportApplication::name, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"description", &ExportApplication::description, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"icon", &ExportApplication::icon, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"capabilities", &ExportApplication::capabilities, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"problems", &ExportApplication::problems, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+};
+
+// Each element of an application's "types": a type or scheme it claims and
+// who holds it now.
+inline constexpr const char* kClaimsName = "types";
+inline constexpr TextField<ExportClaim> kClaimFields[] = {
+    {"name", &ExportClaim::name, DiffRole::Key, true, kApplicationsSinceMinorVersion},
+    {"progId", &ExportClaim::progId, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"holder", &ExportClaim::holder, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"holderSource", &ExportClaim::holderSource, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+    {"holderApplication", &ExportClaim::holderApplication, DiffRole::Compared, false, kApplicationsSinceMinorVersion},
+};
+
 // The field among the table with this JSON name; null when there is none.
 template <typename Object, std::size_t Count>
 const TextField<Object>* FindField(const TextField<Object> (&fields)[Count], std::string_view name) {

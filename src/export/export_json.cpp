@@ -36,6 +36,12 @@ Json RecordJson(const ExportRecord& record, const TextField<ExportRecord> (&fiel
     return json;
 }
 
+Json ApplicationJson(const ExportApplication& application) {
+    Json json = ObjectJson(application, kApplicationFields);
+    json[kClaimsName] = ArrayJson(application.types, kClaimFields);
+    return json;
+}
+
 }  // namespace
 
 std::string ToJson(const ExportDocument& document) {
@@ -48,6 +54,10 @@ std::string ToJson(const ExportDocument& document) {
     for (const ExportRecord& record : document.protocols)
         protocols.push_back(RecordJson(record, kProtocolRecordFields));
     root[kProtocolsName] = std::move(protocols);
+    Json applications = Json::array();
+    for (const ExportApplication& application : document.applications)
+        applications.push_back(ApplicationJson(application));
+    root[kApplicationsName] = std::move(applications);
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -62,6 +72,7 @@ std::string ToJsonLines(const ExportDocument& document) {
     };
     for (const ExportRecord& record : document.records) add(RecordJson(record, kRecordFields), "extension");
     for (const ExportRecord& record : document.protocols) add(RecordJson(record, kProtocolRecordFields), "protocol");
+    for (const ExportApplication& application : document.applications) add(ApplicationJson(application), "application");
     return lines;
 }
 

@@ -25,7 +25,8 @@ inline constexpr const char* kExportFormat = "brisvane-export";
 // each as its sentence alone.
 inline constexpr int kExportVersion = 2;
 // Minor 1: effective.application. Minor 2: protocols, and each type's handlers.
-inline constexpr int kExportMinorVersion = 2;
+// Minor 3: applications, the programs registered for Default apps.
+inline constexpr int kExportMinorVersion = 3;
 inline constexpr int kOldestExportVersion = 1;
 
 // UTF-8 JSON, indented, ending with a line break.

@@ -30,12 +30,17 @@ enum class Place {
     Problem,
     Handlers,
     Handler,
+    Applications,
+    Application,
+    Claims,
+    Claim,
     Skipped
 };
 
 bool IsArray(Place place) {
     return place == Place::Extensions || place == Place::Protocols || place == Place::Verbs ||
-           place == Place::Problems || place == Place::Handlers;
+           place == Place::Problems || place == Place::Handlers || place == Place::Applications ||
+           place == Place::Claims;
 }
 
 struct Frame {
@@ -124,6 +129,7 @@ private:
                 if (key == "minorVersion") return {Slot::Kind::MinorVersion};
                 if (key == "extensions") return Container(Place::Extensions);
                 if (key == kProtocolsName) return Container(Place::Protocols);
+                if (key == kApplicationsName) return Container(Place::Applications);
                 return TextSlot(document_.header, kHeaderFields);
             case Place::Extensions:
             case Place::Protocols:
@@ -149,6 +155,15 @@ private:
                 return Container(Place::Handler);
             case Place::Handler:
                 return TextSlot(record().handlers.back(), kHandlerFields);
+            case Place::Applications:
+                return Container(Place::Application);
+            case Place::Application:
+                if (key == kClaimsName) return Container(Place::Claims);
+                return TextSlot(document_.applications.back(), kApplicationFields);
+            case Place::Claims:
+                return Container(Place::Claim);
+            case Place::Claim:
+                return TextSlot(document_.applications.back().types.back(), kClaimFields);
             case Place::Skipped:
                 break;
         }
@@ -257,6 +272,8 @@ private:
         if (place == Place::Verb) record().verbs.emplace_back();
         if (place == Place::Problem) record().problems.emplace_back();
         if (place == Place::Handler) record().handlers.emplace_back();
+        if (place == Place::Application) document_.applications.emplace_back();
+        if (place == Place::Claim) document_.applications.back().types.emplace_back();
         if (place == Place::Extensions) extensionsSeen_ = true;
         frames_.emplace_back(place);
         return true;
@@ -282,6 +299,8 @@ private:
         if (frame.place == Place::Verb) complete = HasRequired(kVerbFields);
         if (frame.place == Place::Problem) complete = HasRequired(kProblemFields);
         if (frame.place == Place::Handler) complete = HasRequired(kHandlerFields);
+        if (frame.place == Place::Application) complete = HasRequired(kApplicationFields);
+        if (frame.place == Place::Claim) complete = HasRequired(kClaimFields);
         if (frame.place == Place::Document) complete = DocumentComplete();
         frames_.pop_back();
         return complete;

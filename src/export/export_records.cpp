@@ -74,6 +74,24 @@ ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstrin
     return record;
 }
 
+ExportApplication ApplicationFrom(const resolve::RegisteredApplication& application) {
+    ExportApplication exported{application.name,
+                               application.hive,
+                               application.ShownName(),
+                               application.description,
+                               application.icon,
+                               application.capabilitiesPath,
+                               {},
+                               {}};
+    for (const resolve::Problem& problem : application.problems)
+        exported.problems += (exported.problems.empty() ? L"" : L" ") + resolve::ProblemKindId(problem.kind);
+    for (const resolve::ClaimedType& type : application.types)
+        exported.types.push_back({type.name, type.progId, type.holder,
+                                  type.holder.empty() ? L"" : resolve::LayerId(type.holderSource),
+                                  type.holderApplication});
+    return exported;
+}
+
 ExportDocument CollectExport(const resolve::RegistryRoots& roots) { return CollectExport(roots, nullptr); }
 
 ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportProgress& progress) {
@@ -96,6 +114,8 @@ ExportDocument CollectExport(const resolve::RegistryRoots& roots, const ExportPr
         document.protocols.push_back(RecordFrom(resolution, resolution.friendlyTypeName));
         if (progress && !progress(document.records.size() + document.protocols.size(), total)) return document;
     }
+    for (const resolve::RegisteredApplication& application : resolve::ListRegisteredApplications(roots))
+        document.applications.push_back(ApplicationFrom(application));
     return document;
 }
 

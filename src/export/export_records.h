@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resolve/applications.h"
 #include "resolve/handlers.h"
 #include "resolve/resolution.h"
 
@@ -53,6 +54,28 @@ struct ExportHandler {
     std::wstring problems;  // the kinds of its problems (resolve::ProblemKindId), space-separated
 };
 
+// A type or scheme a registered application claims, and who holds it now.
+struct ExportClaim {
+    std::wstring name;               // ".txt", or a scheme with its colon ("mailto:")
+    std::wstring progId;             // the application's ProgID for it, as stored
+    std::wstring holder;             // the ProgID in effect; empty when nothing opens it
+    std::wstring holderSource;       // resolve::LayerId of where the holder came from
+    std::wstring holderApplication;  // the holder's program as Windows names it
+};
+
+// A program registered for Default apps (RegisteredApplications). Added in
+// minor version 3.
+struct ExportApplication {
+    std::wstring registeredName;  // the value name under RegisteredApplications
+    std::wstring hive;            // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE"
+    std::wstring name;            // the name Settings shows
+    std::wstring description;
+    std::wstring icon;
+    std::wstring capabilities;  // the Capabilities key's path, as stored
+    std::wstring problems;      // the kinds of its problems (resolve::ProblemKindId), space-separated
+    std::vector<ExportClaim> types;
+};
+
 // An extension's record, or a scheme's: exactly one of the two names is set.
 struct ExportRecord {
     std::wstring extension;  // with its full stop
@@ -90,6 +113,8 @@ struct ExportDocument {
     // Every scheme, sorted as well; added in minor version 2, so a document
     // read from an older file has none and is not compared by them.
     std::vector<ExportRecord> protocols;
+    // Every registered application; added in minor version 3.
+    std::vector<ExportApplication> applications;
 };
 
 // This computer, this user, now.
@@ -103,6 +128,9 @@ std::wstring ShellTypeName(const std::wstring& extension);
 // and its shell extension handlers.
 ExportRecord RecordFrom(const resolve::Resolution& resolution, const std::wstring& typeName,
                         const std::vector<resolve::ShellHandler>& handlers = {});
+
+// A registered application as the export holds it.
+ExportApplication ApplicationFrom(const resolve::RegisteredApplication& application);
 
 // Every extension registered under the roots and every scheme, resolved,
 // with this machine's header. Extensions' type names come from the shell of

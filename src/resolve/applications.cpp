@@ -43,27 +43,6 @@ private:
     std::map<std::wstring, Resolution, win32::LessIgnoringCase> cache_;
 };
 
-// The command a ProgID runs on a double-click, as far as a program check
-// needs it: its shell key's default verb if it names one, else open, else
-// the first verb that has a command.
-std::wstring DefaultCommandOf(const ClassesView& classes, const std::wstring& progId) {
-    const ClassKey shell = classes.Open(progId + L"\\shell");
-    if (!shell) return {};
-    std::vector<std::wstring> verbs;
-    const std::wstring listed = TextValue(shell.key.get(), L"");
-    const std::size_t end = listed.find_first_of(L", ");
-    if (!listed.empty()) verbs.push_back(listed.substr(0, end));
-    verbs.push_back(L"open");
-    for (std::wstring& verb : SubkeyNames(shell.key.get(), kMaxEntries)) verbs.push_back(std::move(verb));
-    for (const std::wstring& verb : verbs) {
-        const RegistryKey command = RegistryKey::Open(shell.key.get(), verb + L"\\command");
-        if (!command) continue;
-        const RegistryValue value = ReadValue(command.get(), L"");
-        if (value.IsText() && !value.Text().empty()) return value.Text();
-    }
-    return {};
-}
-
 class ApplicationReader {
 public:
     explicit ApplicationReader(const RegistryRoots& roots) : roots_(roots), classes_(roots), holders_(roots) {}
@@ -173,6 +152,52 @@ private:
 };
 
 }  // namespace
+
+std::wstring DefaultCommandOf(const ClassesView& classes, const std::wstring& progId) {
+    const ClassKey shell = classes.Open(progId + L"\\shell");
+    if (!shell) return {};
+    std::vector<std::wstring> verbs;
+    const std::wstring listed = TextValue(shell.key.get(), L"");
+    const std::size_t end = listed.find_first_of(L", ");
+    if (!listed.empty()) verbs.push_back(listed.substr(0, end));
+    verbs.push_back(L"open");
+    for (std::wstring& verb : SubkeyNames(shell.key.get(), kMaxEntries)) verbs.push_back(std::move(verb));
+    for (const std::wstring& verb : verbs) {
+        const RegistryKey command = RegistryKey::Open(shell.key.get(), verb + L"\\command");
+        if (!command) continue;
+        const RegistryValue value = ReadValue(command.get(), L"");
+        if (value.IsText() && !value.Text().empty()) return value.Text();
+    }
+    return {};
+}
+
+std::vector<TypeClaim> ClaimsOf(const std::wstring& subject, const RegistryRoots& roots) {
+    const bool scheme = IsProtocolName(subject);
+    // FileAssociations names extensions with their full stop, URLAssociations schemes without a colon.
+    const std::wstring valueName = scheme ? SchemeOf(subject) : WithFullStop(subject);
+    const wchar_t* list = scheme ? L"URLAssociations" : L"FileAssociations";
+    std::vector<TypeClaim> claims;
+    for (const RegistryRoot* root : {&roots.currentUser, &roots.localMachine}) {
+        const RegistryKey registered = RegistryKey::Open(root->key, kRegisteredApplications);
+        if (!registered) continue;
+        std::vector<std::wstring> names = ValueNames(registered.get(), kMaxEntries);
+        std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
+        for (const std::wstring& name : names) {
+            const RegistryValue path = ReadValue(registered.get(), name);
+            if (!path.IsText() || name.empty()) continue;
+            const RegistryKey capabilities = RegistryKey::Open(root->key, path.Text());
+            if (!capabilities) continue;
+            const RegistryKey associations = RegistryKey::Open(capabilities.get(), list);
+            if (!associations) continue;
+            const RegistryValue progId = ReadValue(associations.get(), valueName);
+            if (!progId.IsText()) continue;
+            const std::wstring shown = ResolveIndirect(TextValue(capabilities.get(), L"ApplicationName"));
+            claims.push_back(
+                {name, shown.empty() ? name : shown, root->name + L"\\" + path.Text() + L"\\" + list, progId.Text()});
+        }
+    }
+    return claims;
+}
 
 std::size_t RegisteredApplication::DefaultsHeld() const {
     return static_cast<std::size_t>(

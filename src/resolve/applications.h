@@ -48,6 +48,26 @@ struct RegisteredApplication {
 // once, however many programs claim it.
 std::vector<RegisteredApplication> ListRegisteredApplications(const RegistryRoots& roots);
 
+// One registered application's claim on one type or scheme, read without
+// explaining anything: who claims it and through which ProgID.
+struct TypeClaim {
+    std::wstring application;  // the registered name
+    std::wstring shownName;    // ApplicationName, indirect strings resolved; else the registered name
+    std::wstring key;          // the FileAssociations or URLAssociations key, with its hive
+    std::wstring progId;       // as stored
+};
+
+// Every registered application of both hives that claims this extension
+// (".txt") or scheme ("mailto:"), in the order ListRegisteredApplications
+// gives them.
+std::vector<TypeClaim> ClaimsOf(const std::wstring& subject, const RegistryRoots& roots);
+
+// The command a ProgID runs on a double-click, as far as a program check
+// needs it: its shell key's default verb if it names one, else open, else
+// the first verb that has a command. Empty without one.
+class ClassesView;
+std::wstring DefaultCommandOf(const ClassesView& classes, const std::wstring& progId);
+
 // The application of that registered name or shown name (case-insensitive);
 // null when there is none.
 const RegisteredApplication* FindApplication(const std::vector<RegisteredApplication>& applications,

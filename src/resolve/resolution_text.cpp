@@ -82,6 +82,35 @@ std::wstring ProblemsText(const Resolution& resolution, std::wstring_view newLin
     return text;
 }
 
+std::wstring CandidateLine(const OfferCandidate& candidate) {
+    return OfferListName(candidate.list) + L"\t" + candidate.program + L"\t" + candidate.progId + L"\t" +
+           AppliesText(candidate.offered) + L"\t" + candidate.key + L"\t" + candidate.why;
+}
+
+std::wstring CandidatesText(const std::vector<OfferCandidate>& candidates, std::wstring_view newLine) {
+    if (candidates.empty()) return L"没有程序为此类型登记。" + std::wstring(newLine);
+    std::wstring text;
+    for (std::size_t column = 0; column < std::size(kCandidateColumns); ++column)
+        text += (column == 0 ? L"" : L"\t") + std::wstring(kCandidateColumns[column]);
+    text += newLine;
+    for (const OfferCandidate& candidate : candidates) text += CandidateLine(candidate) + std::wstring(newLine);
+    return text;
+}
+
+std::wstring WontStickText(const std::vector<StickReason>& reasons, std::wstring_view newLine) {
+    if (reasons.empty()) return L"没有发现让默认程序被重设的原因。" + std::wstring(newLine);
+    std::wstring text;
+    for (const StickReason& reason : reasons) text += reason.text + std::wstring(newLine);
+    return text;
+}
+
+std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform, const TypeSections& sections,
+                       std::wstring_view newLine) {
+    return ChainText(resolution, platform, newLine) + std::wstring(newLine) + kCandidatesLabel + std::wstring(newLine) +
+           CandidatesText(sections.candidates, newLine) + std::wstring(newLine) + kWontStickLabel +
+           std::wstring(newLine) + WontStickText(sections.wontStick, newLine);
+}
+
 std::wstring ChainText(const Resolution& resolution, const PlatformAnswer& platform, std::wstring_view newLine) {
     const std::wstring blankLine = std::wstring(newLine) + std::wstring(newLine);
     std::wstring text = WinnerSentence(resolution) + blankLine;

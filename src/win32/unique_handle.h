@@ -2,6 +2,7 @@
 // One move-only owner for every kind of Windows handle, and one alias per kind.
 #include <windows.h>
 #include <commctrl.h>
+#include <winsvc.h>
 #include <utility>
 
 namespace win32 {
@@ -40,6 +41,7 @@ inline void Menu(HMENU menu) { DestroyMenu(menu); }
 inline void Icon(HICON icon) { DestroyIcon(icon); }
 inline void Accelerators(HACCEL table) { DestroyAcceleratorTable(table); }
 inline void Kernel(HANDLE object) { CloseHandle(object); }
+inline void Service(SC_HANDLE service) { CloseServiceHandle(service); }
 }  // namespace handle_close
 
 using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Gdi>;
@@ -53,6 +55,8 @@ using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueAccelerators = UniqueHandle<HACCEL, handle_close::Accelerators>;
 // A kernel object: a thread, an event, a file (never INVALID_HANDLE_VALUE).
 using UniqueKernelHandle = UniqueHandle<HANDLE, handle_close::Kernel>;
+// The service manager, or a service opened through it.
+using UniqueServiceHandle = UniqueHandle<SC_HANDLE, handle_close::Service>;
 
 // Selects an object into a DC for one scope and puts the old one back.
 class SelectedObject {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "export/defaults_policy.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution_text.h"
 #include "resolve/texts.h"
@@ -34,7 +35,11 @@ enum ChildId : int {
     kHandlersLabel,
     kHandlersList,
     kSettingsButton,
-    kOpenWithButton
+    kOpenWithButton,
+    kCandidatesLabel,
+    kCandidatesList,
+    kWontStickLabel,
+    kWontStickBox
 };
 
 // The widths of the chain's columns at 96 dpi: layer, key, value, data, applies, why.
@@ -43,6 +48,9 @@ static_assert(std::size(kChainColumnWidths) == std::size(text::kChainColumns));
 // The handlers' columns at 96 dpi: kind, name, layer, CLSID, DLL, problems.
 constexpr int kHandlerColumnWidths[] = {90, 150, 120, 250, 250, 300};
 static_assert(std::size(kHandlerColumnWidths) == std::size(text::kHandlerColumns));
+// The candidates' columns at 96 dpi: list, program, ProgID, offered, key, why.
+constexpr int kCandidateColumnWidths[] = {70, 130, 120, 40, 300, 320};
+static_assert(std::size(kCandidateColumnWidths) == std::size(resolve::kCandidateColumns));
 
 // Sizes at 96 dpi.
 constexpr int kMargin = 8;
@@ -52,13 +60,15 @@ constexpr int kWinnerHeight = 40;
 constexpr int kProblemsHeight = 64;
 constexpr int kHandlersHeight = 100;
 constexpr int kPlatformHeight = 84;
+constexpr int kCandidatesHeight = 90;
+constexpr int kWontStickHeight = 48;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonWidth = 90;
 constexpr int kWideButtonWidth = 120;
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 420;
 constexpr int kInitialWidth = 900;
-constexpr int kInitialHeight = 660;
+constexpr int kInitialHeight = 840;
 constexpr int kOwnerOffset = 40;
 
 bool IsKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -68,13 +78,25 @@ struct Explanation {
     resolve::Resolution resolution;
     resolve::PlatformAnswer platform;
     std::vector<resolve::ShellHandler> handlers;
+    resolve::TypeSections sections;
 };
 
 Explanation ReadExplanation(const std::wstring& extension, const resolve::RegistryRoots& roots) {
     const std::wstring withStop = resolve::WithFullStop(extension);
-    Explanation explanation{resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop), {}};
+    Explanation explanation{resolve::ExplainNamed(withStop, roots), resolve::AskPlatformNamed(withStop), {}, {}};
     explanation.handlers = resolve::ListHandlers(explanation.resolution, roots);
+    explanation.sections = {resolve::ListOfferCandidates(withStop, roots),
+                            exports::WontStickReasons(explanation.resolution, roots)};
     return explanation;
+}
+
+// Draws the rows for which `greyed(row)` holds in the grey of disabled text.
+template <typename Greyed>
+LRESULT DrawGreyed(NMLVCUSTOMDRAW& draw, Greyed greyed) {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && greyed(static_cast<std::size_t>(draw.nmcd.dwItemSpec)))
+        draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+    return CDRF_DODEFAULT;
 }
 
 }  // namespace
@@ -93,13 +115,14 @@ ExplainWindow::~ExplainWindow() {
 
 bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution,
                            resolve::PlatformAnswer platform, const resolve::RegistryRoots& roots,
-                           std::vector<resolve::ShellHandler> handlers) {
+                           std::vector<resolve::ShellHandler> handlers, resolve::TypeSections sections) {
     if (!RegisterWindowClass(instance)) return false;
     instance_ = instance;
     roots_ = roots;
     resolution_ = std::move(resolution);
     platform_ = std::move(platform);
     handlers_ = std::move(handlers);
+    sections_ = std::move(sections);
     dpi_ = win32::ScreenDpi();
     font_ = win32::CreateUserInterfaceFont();
 
@@ -110,6 +133,7 @@ bool ExplainWindow::Create(HINSTANCE instance, HWND owner, resolve::Resolution r
         return false;
     FillChain();
     FillHandlers();
+    FillCandidates();
     RECT client{};
     GetClientRect(hwnd(), &client);
     LayOut(client.right, client.bottom);
@@ -148,11 +172,19 @@ bool ExplainWindow::CreateControls() {
     handlersList_ = win32::ListView(
         CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
                     WS_EX_CLIENTEDGE, kHandlersList));
+    candidatesLabel_ = CreateChild(WC_STATICW, resolve::kCandidatesLabel, label, 0, kCandidatesLabel);
+    candidatesList_ = win32::ListView(
+        CreateChild(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER,
+                    WS_EX_CLIENTEDGE, kCandidatesList));
+    wontStickLabel_ = CreateChild(WC_STATICW, resolve::kWontStickLabel, label, 0, kWontStickLabel);
+    wontStickBox_ = CreateChild(WC_EDITW, showable(resolve::WontStickText(sections_.wontStick)).c_str(), readOnlyText,
+                                WS_EX_CLIENTEDGE, kWontStickBox);
     settingsButton_ =
         CreateChild(WC_BUTTONW, text::kChangeInSettingsCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kSettingsButton);
     openWithButton_ = CreateChild(WC_BUTTONW, text::kOpenWithCommand, WS_TABSTOP | BS_PUSHBUTTON, 0, kOpenWithButton);
     if (!winnerBox_ || !chainList_.hwnd() || !problemsBox_ || !platformBox_ || !handlersList_.hwnd() ||
-        !backupButton_ || !fixButton_ || !settingsButton_ || !openWithButton_)
+        !backupButton_ || !fixButton_ || !settingsButton_ || !openWithButton_ || !candidatesList_.hwnd() ||
+        !wontStickBox_)
         return false;
     // Open with chooses a program for files; a link's program is chosen in
     // Default apps, which the button beside it opens.
@@ -161,6 +193,12 @@ bool ExplainWindow::CreateControls() {
     // handlers right after the chain, where they are shown.
     SetWindowPos(handlersLabel_, chainList_.hwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(handlersList_.hwnd(), handlersLabel_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The candidates and the reasons follow the platform's answer, where they are shown.
+    HWND previous = platformBox_;
+    for (HWND control : {candidatesLabel_, candidatesList_.hwnd(), wontStickLabel_, wontStickBox_}) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    }
 
     const DWORD listStyle = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
     chainList_.SetExtendedStyle(listStyle);
@@ -169,6 +207,9 @@ bool ExplainWindow::CreateControls() {
     handlersList_.SetExtendedStyle(listStyle);
     for (std::size_t column = 0; column < std::size(kHandlerColumnWidths); ++column)
         handlersList_.AddColumn(text::kHandlerColumns[column], Scaled(kHandlerColumnWidths[column]));
+    candidatesList_.SetExtendedStyle(listStyle);
+    for (std::size_t column = 0; column < std::size(kCandidateColumnWidths); ++column)
+        candidatesList_.AddColumn(resolve::kCandidateColumns[column], Scaled(kCandidateColumnWidths[column]));
     return true;
 }
 
@@ -196,25 +237,45 @@ void ExplainWindow::FillHandlers() {
     }
 }
 
+// Each program Windows would offer for the type, in the order it lists them.
+void ExplainWindow::FillCandidates() {
+    for (const resolve::OfferCandidate& candidate : sections_.candidates) {
+        const int row = candidatesList_.AddRow(resolve::OfferListName(candidate.list));
+        if (row < 0) continue;
+        candidatesList_.SetSubItem(row, 1, candidate.program);
+        candidatesList_.SetSubItem(row, 2, candidate.progId);
+        candidatesList_.SetSubItem(row, 3, resolve::AppliesText(candidate.offered));
+        candidatesList_.SetSubItem(row, 4, candidate.key);
+        candidatesList_.SetSubItem(row, 5, candidate.why);
+    }
+}
+
 void ExplainWindow::ExplainAgain() {
     Explanation explanation = ReadExplanation(extension(), roots_);
     resolution_ = std::move(explanation.resolution);
     platform_ = std::move(explanation.platform);
     handlers_ = std::move(explanation.handlers);
+    sections_ = std::move(explanation.sections);
     const auto show = [](HWND box, const std::wstring& text) {
         SetWindowTextW(box, win32::ShowableInEditBox(text).c_str());
     };
     show(winnerBox_, resolve::WinnerSentence(resolution_));
     show(problemsBox_, resolve::ProblemsText(resolution_));
     show(platformBox_, resolve::PlatformText(resolution_, platform_));
+    show(wontStickBox_, resolve::WontStickText(sections_.wontStick));
     {
         const win32::RedrawPause pause(chainList_);
         chainList_.DeleteAllRows();
         FillChain();
     }
-    const win32::RedrawPause pause(handlersList_);
-    handlersList_.DeleteAllRows();
-    FillHandlers();
+    {
+        const win32::RedrawPause pause(handlersList_);
+        handlersList_.DeleteAllRows();
+        FillHandlers();
+    }
+    const win32::RedrawPause pause(candidatesList_);
+    candidatesList_.DeleteAllRows();
+    FillCandidates();
 }
 
 // Back from Settings: what opens the type may have changed there.
@@ -225,9 +286,10 @@ void ExplainWindow::OnActivate(bool active) {
 }
 
 // From the top: the winner, the chain taking whatever height is left, the
-// shell extension handlers, the problems, the platform's answer, and at the
-// bottom right 生成修复文件…, 备份…, 在"设置"中更改… and 打开方式… with what
-// the first two did to their left.
+// shell extension handlers, the problems, the platform's answer, the
+// candidates, why the default won't stick, and at the bottom right
+// 生成修复文件…, 备份…, 在"设置"中更改… and 打开方式… with what the first two
+// did to their left.
 void ExplainWindow::LayOut(int width, int height) {
     const int margin = Scaled(kMargin), gap = Scaled(kGap), labelHeight = Scaled(kLabelHeight);
     const int inner = std::max(0, width - 2 * margin);
@@ -241,7 +303,8 @@ void ExplainWindow::LayOut(int width, int height) {
     place(chainLabel_, labelHeight);
     const int buttonHeight = Scaled(kButtonHeight), buttonWidth = Scaled(kButtonWidth);
     const int below = gap + labelHeight + Scaled(kHandlersHeight) + gap + labelHeight + Scaled(kProblemsHeight) + gap +
-                      labelHeight + Scaled(kPlatformHeight) + gap + buttonHeight + margin;
+                      labelHeight + Scaled(kPlatformHeight) + gap + labelHeight + Scaled(kCandidatesHeight) + gap +
+                      labelHeight + Scaled(kWontStickHeight) + gap + buttonHeight + margin;
     place(chainList_.hwnd(), std::max(Scaled(60), height - y - below));
     y += gap;
     place(handlersLabel_, labelHeight);
@@ -252,6 +315,12 @@ void ExplainWindow::LayOut(int width, int height) {
     y += gap;
     place(platformLabel_, labelHeight);
     place(platformBox_, Scaled(kPlatformHeight));
+    y += gap;
+    place(candidatesLabel_, labelHeight);
+    place(candidatesList_.hwnd(), Scaled(kCandidatesHeight));
+    y += gap;
+    place(wontStickLabel_, labelHeight);
+    place(wontStickBox_, Scaled(kWontStickHeight));
     y += gap;
     const int wideWidth = Scaled(kWideButtonWidth);
     const int openWithLeft = margin + std::max(0, inner - buttonWidth);
@@ -327,7 +396,7 @@ std::wstring ExplainWindow::CopyText() const {
     const int row = chainList_.SelectedRow();
     if (row >= 0 && static_cast<std::size_t>(row) < resolution_.steps.size())
         return resolve::StepLine(resolution_.steps[static_cast<std::size_t>(row)]);
-    return resolve::ChainText(resolution_, platform_);
+    return resolve::ChainText(resolution_, platform_, sections_);
 }
 
 void ExplainWindow::BringForward() { BringWindowForward(hwnd()); }
@@ -342,6 +411,14 @@ bool ExplainWindow::PreTranslate(MSG& message) {
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
         message.hwnd == chainList_.hwnd()) {
         win32::CopyTextToClipboard(hwnd(), CopyText());
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
+        message.hwnd == candidatesList_.hwnd()) {
+        const int row = candidatesList_.SelectedRow();
+        if (row >= 0 && static_cast<std::size_t>(row) < sections_.candidates.size())
+            win32::CopyTextToClipboard(hwnd(),
+                                       resolve::CandidateLine(sections_.candidates[static_cast<std::size_t>(row)]));
         return true;
     }
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && IsKeyDown(VK_CONTROL) &&
@@ -377,6 +454,11 @@ LRESULT ExplainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 return OnChainCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
             if (header.hwndFrom == handlersList_.hwnd() && header.code == NM_CUSTOMDRAW)
                 return OnHandlersCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+            // Candidates Windows would not offer are greyed.
+            if (header.hwndFrom == candidatesList_.hwnd() && header.code == NM_CUSTOMDRAW)
+                return DrawGreyed(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam), [this](std::size_t row) {
+                    return row < sections_.candidates.size() && !sections_.candidates[row].offered;
+                });
             return 0;
         }
         default:
@@ -394,7 +476,7 @@ ExplainWindow* ExplainWindows::Open(HINSTANCE instance, HWND owner, const std::w
     auto window = std::make_unique<ExplainWindow>();
     Explanation explanation = ReadExplanation(extension, roots);
     if (!window->Create(instance, owner, std::move(explanation.resolution), std::move(explanation.platform), roots,
-                        std::move(explanation.handlers)))
+                        std::move(explanation.handlers), std::move(explanation.sections)))
         return nullptr;
     windows_.push_back(std::move(window));
     return windows_.back().get();

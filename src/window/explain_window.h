@@ -15,6 +15,7 @@
 #include "resolve/handlers.h"
 #include "resolve/protocol.h"
 #include "resolve/resolution.h"
+#include "resolve/resolution_text.h"
 #include "win32/controls.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
@@ -30,10 +31,11 @@ public:
     static bool RegisterWindowClass(HINSTANCE instance);
 
     // Creates and shows the window, owned by the owner window, for one
-    // resolution read under the roots, which 备份… reads again, and the
-    // type's shell extension handlers.
+    // resolution read under the roots, which 备份… reads again, the type's
+    // shell extension handlers, its candidates and why its default won't stick.
     bool Create(HINSTANCE instance, HWND owner, resolve::Resolution resolution, resolve::PlatformAnswer platform,
-                const resolve::RegistryRoots& roots, std::vector<resolve::ShellHandler> handlers = {});
+                const resolve::RegistryRoots& roots, std::vector<resolve::ShellHandler> handlers = {},
+                resolve::TypeSections sections = {});
 
     // ".txt", or "mailto:" for a link.
     std::wstring extension() const { return resolve::SubjectName(resolution_); }
@@ -78,6 +80,7 @@ private:
     // Reads the type again and shows what it reads now.
     void ExplainAgain();
     void OnActivate(bool active);
+    void FillCandidates();
     void LayOut(int width, int height);
     int Scaled(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
     LRESULT OnChainCustomDraw(NMLVCUSTOMDRAW& draw) const;
@@ -98,6 +101,10 @@ private:
     HWND problemsBox_ = nullptr;
     HWND platformLabel_ = nullptr;
     HWND platformBox_ = nullptr;
+    HWND candidatesLabel_ = nullptr;
+    win32::ListView candidatesList_;
+    HWND wontStickLabel_ = nullptr;
+    HWND wontStickBox_ = nullptr;
     HWND backupResult_ = nullptr;
     HWND backupButton_ = nullptr;
     HWND fixButton_ = nullptr;
@@ -109,6 +116,7 @@ private:
     resolve::Resolution resolution_;
     resolve::PlatformAnswer platform_;
     std::vector<resolve::ShellHandler> handlers_;
+    resolve::TypeSections sections_;
 };
 
 // The open 解析 windows of one owner, one per extension or link scheme

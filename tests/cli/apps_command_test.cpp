@@ -98,4 +98,71 @@ TEST_F(AppsCommandTest, AppsAsJsonCarriesTheProblemsByKind) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"program-missing", "capability-progid-missing"}));
 }
 
+// export carries every registered application with its claims; the export
+// reads back whole, and diff names the applications added and removed and
+// each member or claim that changed, but not against an export older than
+// the applications.
+TEST_F(AppsCommandTest, ExportCarriesTheApplicationsAndDiffComparesThem) {
+    const TempFile before(L"apps-before.json"), after(L"apps-after.json");
+    const CliRun exported = RunCommand({L"export", L"-o", before.path()}, fixture_.roots());
+    ASSERT_EQ(exported.exitCode, cli::kExitOk) << ToUtf8(exported.err);
+    const Json document = Json::parse(before.Read());
+    EXPECT_EQ(document.at("minorVersion"), 3);
+    const Json expectedEditor =
+        Json::parse(ToUtf8(LR"({
+        "registeredName": "Brv Editor", "hive": "HKEY_LOCAL_MACHINE", "name": "Brv 编辑器",
+        "description": "编辑 Brv 文档", "icon": "", "capabilities": "Software\\Brv\\Editor\\Capabilities",
+        "problems": "",
+        "types": [{"name": ".brvdoc", "progId": "Brv.Edit", "holder": "Brv.Edit", "holderSource": "extension-key",
+                   "holderApplication": "notepad.exe"}]})"));
+    const Json& applications = document.at("applications");
+    ASSERT_EQ(applications.size(), 3u);
+    EXPECT_EQ(applications.at(0), expectedEditor) << applications.at(0).dump(1);
+    EXPECT_EQ(applications.at(1).at("problems"), "capabilities-missing");
+    EXPECT_EQ(applications.at(2).at("problems"), "program-missing capability-progid-missing");
+    EXPECT_EQ(applications.at(2).at("types").size(), 3u);
+
+    // The same machine again: the same.
+    EXPECT_EQ(RunCommand({L"diff", before.path(), before.path()}, fixture_.roots()).exitCode, cli::kExitOk);
+
+    // Brv Ghost goes, Brv Reader comes, Brv Editor is renamed and .brvdoc
+    // passes to Brv Writer.
+    fixture_.SetMachine(L"Software\\RegisteredApplications", L"Brv Reader", L"Software\\Brv\\Reader\\Capabilities");
+    fixture_.SetMachine(L"Software\\Brv\\Reader\\Capabilities\\FileAssociations", L".brvdoc", L"Brv.Edit");
+    fixture_.SetMachine(L"Software\\Brv\\Editor\\Capabilities", L"ApplicationName", L"Brv 编辑器二");
+    fixture_.SetMachineClass(L".brvdoc", L"", L"Brv.Write");
+    ASSERT_EQ(RunCommand({L"export", L"-o", after.path()}, fixture_.roots()).exitCode, cli::kExitOk);
+    Json afterDocument = Json::parse(after.Read());
+    afterDocument.at("applications").erase(1);  // Brv Ghost
+    after.Write(afterDocument.dump(2));
+
+    const CliRun diff = RunCommand({L"diff", before.path(), after.path()}, fixture_.roots());
+    EXPECT_EQ(diff.exitCode, cli::kExitFound);
+    for (const std::wstring& line : {
+             std::wstring(L"新增程序 Brv Reader\n"),
+             std::wstring(L"移除程序 Brv Ghost\n"),
+             std::wstring(L"更改 程序 Brv Editor name：「Brv 编辑器」 → 「Brv 编辑器二」\n"),
+             std::wstring(L"更改 程序 Brv Editor types[.brvdoc].holder：「Brv.Edit」 → 「Brv.Write」\n"),
+             std::wstring(L"更改 程序 Brv Writer types[.brvdoc].holder：「Brv.Edit」 → 「Brv.Write」\n"),
+         })
+        EXPECT_NE(diff.out.find(line), std::wstring::npos) << ToUtf8(line) << "\nin\n" << ToUtf8(diff.out);
+    const Json diffJson = Json::parse(
+        ToUtf8(RunCommand({L"diff", before.path(), after.path(), L"--format", L"json"}, fixture_.roots()).out));
+    EXPECT_EQ(diffJson.at("addedApplications"), Json::array({"Brv Reader"}));
+    EXPECT_EQ(diffJson.at("removedApplications"), Json::array({"Brv Ghost"}));
+    bool named = false;
+    for (const Json& change : diffJson.at("changed"))
+        named = named || (change.contains("application") && change.at("application") == "Brv Editor" &&
+                          change.at("field") == "name");
+    EXPECT_TRUE(named) << diffJson.at("changed").dump(1);
+
+    // An export of minor version 2 holds no applications: none is compared.
+    Json older = document;
+    older["minorVersion"] = 2;
+    older.erase("applications");
+    before.Write(older.dump(2));
+    const CliRun olderDiff = RunCommand({L"diff", before.path(), after.path()}, fixture_.roots());
+    EXPECT_EQ(olderDiff.out.find(L"程序 "), std::wstring::npos) << ToUtf8(olderDiff.out);
+}
+
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(ExportFormatTest, AVersion1ExportIsReadAndDiffsAgainstVersion2ByWhatThePr
 // effective.application came with minor version 1: an export made before
 // lacks it, and a diff against one must not call every extension changed.
 TEST_F(ExportFormatTest, AFieldAnOlderMinorVersionLacksIsNotComparedWithIt) {
-    EXPECT_EQ(baseline_["minorVersion"], 2);
+    EXPECT_EQ(baseline_["minorVersion"], 3);
     EXPECT_EQ(Record(baseline_, ".brvd")["effective"]["application"], "notepad.exe");
     Json older = baseline_;
     older["minorVersion"] = 0;

@@ -56,7 +56,7 @@ TEST_F(GoldenTest, ExportJsonHoldsEveryFieldOfEveryExtension) {
     Json exported = Json::parse(exports::ToUtf8(run.out));
     EXPECT_EQ(exported["format"], "brisvane-export");
     EXPECT_EQ(exported["version"], 2);
-    EXPECT_EQ(exported["minorVersion"], 2);
+    EXPECT_EQ(exported["minorVersion"], 3);
     for (const char* field : {"computer", "user"}) EXPECT_FALSE(exported[field].get<std::string>().empty()) << field;
     EXPECT_EQ(exported["createdUtc"].get<std::string>().size(), 20u);  // 2025-03-01T08:30:00Z
     const Json expected =

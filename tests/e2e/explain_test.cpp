@@ -94,7 +94,13 @@ protected:
         EXPECT_EQ(handlers.Headers(),
                   (std::vector<std::wstring>{L"类型", L"名称", L"来自", L"CLSID", L"DLL", L"问题"}));
 
-        ASSERT_EQ(explain.BoxesFromTheTop().size(), 3u) << "winner, problems and the platform's answer";
+        const RemoteListView candidates = explain.Candidates();
+        ASSERT_NE(candidates.hwnd(), nullptr) << "the 解析 window has no list of the programs Windows would offer";
+        EXPECT_EQ(candidates.Headers(),
+                  (std::vector<std::wstring>{L"列表", L"程序", L"ProgID", L"提供", L"来自", L"说明"}));
+
+        ASSERT_EQ(explain.BoxesFromTheTop().size(), 4u)
+            << "winner, problems, the platform's answer and why the default won't stick";
         EXPECT_EQ(explain.BoxText(0),
                   L"双击 " + f.extension + L" 文件时运行：" + f.chosenCommand + L"（来自 用户选择）");
         EXPECT_EQ(explain.BoxText(1), L"没有发现问题。\r\n");
@@ -103,6 +109,8 @@ protected:
         const std::wstring progIdLine = LineStarting(explain.BoxText(2), L"ProgID：");
         EXPECT_NE(progIdLine.find(f.chosenProgId), std::wstring::npos)
             << "the platform's answer hides ours: " << testing::PrintToString(progIdLine);
+        // The choice has its hash, and nothing else would put the default back.
+        EXPECT_EQ(explain.BoxText(3), L"没有发现让默认程序被重设的原因。\r\n");
     }
 
     std::unique_ptr<ProgramUnderTest> program_;

@@ -146,12 +146,17 @@ std::vector<HWND> ListsFromTheTop(HWND window) {
 
 RemoteListView ExplainWindowParts::Chain() const {
     const auto lists = ListsFromTheTop(window_);
-    return RemoteListView(process_, lists.size() == 2 ? lists.front() : nullptr);
+    return RemoteListView(process_, lists.size() == 3 ? lists[0] : nullptr);
 }
 
 RemoteListView ExplainWindowParts::Handlers() const {
     const auto lists = ListsFromTheTop(window_);
-    return RemoteListView(process_, lists.size() == 2 ? lists.back() : nullptr);
+    return RemoteListView(process_, lists.size() == 3 ? lists[1] : nullptr);
+}
+
+RemoteListView ExplainWindowParts::Candidates() const {
+    const auto lists = ListsFromTheTop(window_);
+    return RemoteListView(process_, lists.size() == 3 ? lists[2] : nullptr);
 }
 
 std::vector<HWND> ExplainWindowParts::BoxesFromTheTop() const {

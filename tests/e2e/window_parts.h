@@ -58,8 +58,8 @@ private:
 };
 
 // A 解析 window of the program, found by its caption, and the parts it
-// shows from the top: the winner, the chain, the problems and the platform's
-// answer.
+// shows from the top: the winner, the chain, the handlers, the problems, the
+// platform's answer, the candidates and why the default won't stick.
 class ExplainWindowParts {
 public:
     ExplainWindowParts(const ProgramUnderTest& program, HWND window) : process_(program.process()), window_(window) {}
@@ -67,10 +67,12 @@ public:
     static HWND Find(const ProgramUnderTest& program, const std::wstring& extension);
 
     HWND window() const { return window_; }
-    // The window's one list view.
+    // The window's first list view.
     RemoteListView Chain() const;
     // The list of the shell extension handlers, below the chain.
     RemoteListView Handlers() const;
+    // The programs Windows would offer for the type, below the platform's answer.
+    RemoteListView Candidates() const;
     // The window's edit boxes, from the top down.
     std::vector<HWND> BoxesFromTheTop() const;
     std::wstring BoxText(std::size_t fromTheTop) const;

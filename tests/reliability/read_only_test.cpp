@@ -14,8 +14,13 @@
 #include "hostile/icon_files.h"
 #include "reliability/hostile_registry.h"
 #include "reliability/pane_reading.h"
+#include "export/defaults_policy.h"
+#include "export/export_records.h"
+#include "resolve/applications.h"
 #include "resolve/handlers.h"
+#include "resolve/offers.h"
 #include "resolve/resolution.h"
+#include "resolve/resolve_fixture.h"
 #include "support/class_root_fixture.h"
 #include "support/file_watch.h"
 #include "support/registry_snapshot.h"
@@ -244,11 +249,15 @@ TEST(ReadOnly, TheRealClassRootIsLeftAsItWasAndNoFileIsTouched) {
         FileActivity files;
         ScanAndShowEveryRow(window, true);
         rows = WindowFixture::RowCount(window.FileList());
-        // The resolution engine and the platform's answer, for every extension of both hives.
+        // The resolution engine and the platform's answer, for every extension of both hives,
+        // with its candidates and why its default won't stick.
         for (const std::wstring& extension : resolve::ListExtensions(resolve::MachineRoots())) {
-            resolve::Explain(extension, resolve::MachineRoots());
+            const resolve::Resolution resolution = resolve::Explain(extension, resolve::MachineRoots());
             resolve::AskPlatform(extension);
+            resolve::ListOfferCandidates(extension, resolve::MachineRoots());
+            exports::WontStickReasons(resolution, resolve::MachineRoots());
         }
+        resolve::ListRegisteredApplications(resolve::MachineRoots());
         // Every shell extension handler and overlay, in the engine and in the 外壳扩展 window.
         EXPECT_FALSE(resolve::ListAllHandlers(resolve::MachineRoots()).empty());
         resolve::ListOverlayIdentifiers(resolve::MachineRoots());
@@ -346,6 +355,74 @@ TEST(ReadOnly, HostileInputIsReadWithoutAWrite) {
     }
     const RegistrySnapshot fixtureAfter = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.rootPath());
     EXPECT_TRUE(fixtureBefore == fixtureAfter) << FirstDifference(fixtureBefore, fixtureAfter);
+}
+
+// The reads behind the candidates and the reasons a default won't stick, over
+// a fixture that has each of them: Open with's lists, SupportedTypes and
+// NoOpenWith, registered applications, the policy naming a file that is
+// read, toast entries, the protection driver's service key and a choice
+// without a hash. The fixture and the whole registry stay as they were, and
+// the policy's file is read, never written.
+TEST(ReadOnly, TheCandidatesAndTheReasonsADefaultWontStickOnlyRead) {
+    const std::wstring temp = TempDirectory();
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const std::wstring policyFile = temp + L"\\defaults.xml";
+    {
+        const HANDLE file = CreateFileW(policyFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const char xml[] =
+            "<DefaultAssociations><Association Identifier=\".brvro\" ProgId=\"Brv.Ro\" "
+            "ApplicationName=\"Ro\" /></DefaultAssociations>";
+        DWORD written = 0;
+        WriteFile(file, xml, sizeof xml - 1, &written, nullptr);
+        CloseHandle(file);
+    }
+    ResolveFixture fixture;
+    const std::wstring notepad = L"\"C:\\windows\\notepad.exe\" \"%1\"";
+    fixture.MachineClass(L".brvro", L"", L"Brv.Ro");
+    fixture.MachineProgId(L"Brv.Ro", L"只读", L"open", notepad);
+    fixture.MachineClass(L"Brv.Ro", L"NoOpenWith", L"");
+    fixture.MachineClass(L".brvro\\OpenWithProgids", L"Brv.Ro", L"");
+    fixture.MachineClass(L".brvro\\OpenWithList\\brvro.exe", L"", L"");
+    fixture.MachineClass(L"Applications\\brvro.exe\\SupportedTypes", L".other", L"");
+    fixture.MachineClass(L"Applications\\brvro.exe", L"NoOpenWith", L"");
+    fixture.MachineClass(L".pdf", L"", L"Brv.Ro");
+    fixture.FileExts(L".brvro", L"UserChoice", L"ProgId", L"Brv.Ro");
+    fixture.keys().SetString(L"machine\\Software\\RegisteredApplications", L"Brv Ro",
+                             L"Software\\Brv\\Ro\\Capabilities");
+    fixture.keys().SetString(L"machine\\Software\\Brv\\Ro\\Capabilities\\FileAssociations", L".brvro", L"Brv.Ro");
+    fixture.keys().SetString(L"machine\\SOFTWARE\\Policies\\Microsoft\\Windows\\System",
+                             L"DefaultAssociationsConfiguration", policyFile);
+    fixture.keys().SetString(L"user\\Software\\Microsoft\\Windows\\CurrentVersion\\ApplicationAssociationToasts",
+                             L"Brv.Ro_.brvro", L"");
+    fixture.keys().SetString(L"machine\\SYSTEM\\CurrentControlSet\\Services\\UCPD", L"Start", L"1");
+
+    const PicturePlaces winesOwn = WinesOwnBookkeeping();
+    const RegistryPicture before = TakePicture();
+    const RegistrySnapshot fixtureBefore = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.keys().rootPath());
+    std::size_t reasons = 0, candidates = 0;
+    {
+        FileActivity files;
+        for (const wchar_t* subject : {L".brvro", L".pdf"}) {
+            const resolve::Resolution resolution = resolve::Explain(subject, fixture.roots());
+            candidates += resolve::ListOfferCandidates(subject, fixture.roots()).size();
+            reasons += exports::WontStickReasons(resolution, fixture.roots()).size();
+        }
+        EXPECT_EQ(exports::CollectExport(fixture.roots()).applications.size(), 1u);
+        {
+            ui::ExplainWindows windows;
+            EXPECT_NE(windows.Open(GetModuleHandleW(nullptr), nullptr, L".brvro", fixture.roots()), nullptr);
+        }
+        files.ExpectNothingTouched();
+    }
+    // Two candidates and a registered one; the policy, the toast and the missing hash for .brvro, the driver for .pdf.
+    EXPECT_EQ(candidates, 3u);
+    EXPECT_EQ(reasons, 4u);
+    const RegistrySnapshot fixtureAfter = TakeRegistrySnapshot(HKEY_CURRENT_USER, fixture.keys().rootPath());
+    EXPECT_TRUE(fixtureBefore == fixtureAfter) << FirstDifference(fixtureBefore, fixtureAfter);
+    ExpectSamePicture(before, TakePicture(), winesOwn);
+    DeleteFileW(policyFile.c_str());
+    RemoveDirectoryW(temp.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "export/defaults_policy.h"
+#include "resolve/offers.h"
 #include "resolve/resolution_text.h"
 #include "resolve/resolve_fixture.h"
 #include "support/window_fixture.h"
@@ -142,12 +144,19 @@ TEST_F(ExplainWindowTest, CtrlCCopiesTheSelectedStepOrTheWholeChainAndEscCloses)
     PressKeys({VK_CONTROL, 'C'});
     Pump();
     const std::wstring whole = WindowFixture::ClipboardText();
-    EXPECT_EQ(whole, resolve::ChainText(expected, resolve::AskPlatform(L".brz")));
+    const resolve::TypeSections sections{resolve::ListOfferCandidates(L".brz", fixture_.roots()),
+                                         exports::WontStickReasons(expected, fixture_.roots())};
+    EXPECT_EQ(whole, resolve::ChainText(expected, resolve::AskPlatform(L".brz"), sections));
     // The columns' header is a line of its own after the sentence, and the
     // platform's answer comes last under its heading.
     EXPECT_NE(whole.find(L"\r\n\r\n层级\t键\t值\t数据\t适用\t说明\r\n"), std::wstring::npos) << whole;
     EXPECT_NE(whole.find(L"\r\n问题：\r\n"), std::wstring::npos) << whole;
     EXPECT_NE(whole.find(L"\r\n系统的答案（AssocQueryString）：\r\nProgID："), std::wstring::npos) << whole;
+    // The candidates and the reasons a default won't stick follow it.
+    EXPECT_NE(whole.find(L"\r\n\r\n可选的程序（打开方式、默认应用）：\r\n没有程序为此类型登记。\r\n\r\n"
+                         L"默认程序为何不能保持：\r\n没有发现让默认程序被重设的原因。\r\n"),
+              std::wstring::npos)
+        << whole;
 
     ListView_SetItemState(chain, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     PressKeys({VK_CONTROL, 'C'});
@@ -221,6 +230,75 @@ TEST_F(ExplainWindowTest, TheHandlersSectionGreysThoseThatDontLoad) {
     Pump();
     EXPECT_EQ(GetFocus(), handlers);
     ListView_SetItemState(handlers, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    PressKeys({VK_CONTROL, 'C'});
+    Pump();
+    std::wstring line;
+    for (const std::wstring& cell : rows[1]) line += (line.empty() ? L"" : L"\t") + cell;
+    EXPECT_TRUE(WindowFixture::ClipboardText() == line);
+}
+
+// After the platform's answer: the programs Windows would offer for the
+// type, those it would not greyed, and why its default won't stick; Ctrl+C
+// on a candidate copies its row.
+TEST_F(ExplainWindowTest, TheCandidatesAndTheReasonsADefaultWontStickFollowThePlatformsAnswer) {
+    fixture_.MachineClass(L".brz\\OpenWithProgids", L"brz.machine", L"");
+    fixture_.MachineClass(L".brz\\OpenWithProgids", L"brz.ghost", L"");
+    fixture_.keys().SetString(L"user\\Software\\Microsoft\\Windows\\CurrentVersion\\ApplicationAssociationToasts",
+                              L"brz.machine_.brz", L"");
+
+    ui::ExplainWindow* window = Open(L".brz");
+    ASSERT_NE(window, nullptr);
+    HWND chain = FindWindowExW(window->hwnd(), nullptr, WC_LISTVIEWW, nullptr);
+    HWND handlers = FindWindowExW(window->hwnd(), chain, WC_LISTVIEWW, nullptr);
+    HWND candidates = FindWindowExW(window->hwnd(), handlers, WC_LISTVIEWW, nullptr);
+    ASSERT_NE(candidates, nullptr);
+    EXPECT_EQ(Text(GetWindow(candidates, GW_HWNDPREV)), L"可选的程序（打开方式、默认应用）：");
+    EXPECT_EQ(WindowFixture::Headers(candidates),
+              (std::vector<std::wstring>{L"列表", L"程序", L"ProgID", L"提供", L"来自", L"说明"}));
+    const std::wstring key = L"HKEY_LOCAL_MACHINE\\Software\\Classes\\.brz\\OpenWithProgids";
+    ASSERT_EQ(WindowFixture::RowCount(candidates), 2);
+    const std::vector<std::vector<std::wstring>> rows = {
+        {L"打开方式", L"brz.machine", L"brz.machine", L"是", key, L"列在 打开方式 中。"},
+        {L"打开方式", L"brz.ghost", L"brz.ghost", L"否", key, L"ProgID “brz.ghost” 没有注册，Windows 不会列出它。"},
+    };
+    // In registry order, which Wine keeps by name: find each by its program.
+    auto rowOf = [&](const std::wstring& program) {
+        for (int row = 0; row < 2; ++row)
+            if (WindowFixture::Cell(candidates, row, 1) == program) return row;
+        return -1;
+    };
+    const int offered = rowOf(L"brz.machine"), ghost = rowOf(L"brz.ghost");
+    ASSERT_TRUE(offered >= 0 && ghost >= 0);
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_TRUE(WindowFixture::Cell(candidates, offered, column) == rows[0][column]) << column;
+        EXPECT_TRUE(WindowFixture::Cell(candidates, ghost, column) == rows[1][column]) << column;
+    }
+
+    // The one Windows would not offer is greyed, on the screen.
+    UpdateWindow(candidates);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    auto rowHasGrey = [&](int row) {
+        RECT cell{};
+        ListView_GetItemRect(candidates, row, &cell, LVIR_LABEL);
+        HDC dc = GetDC(candidates);
+        bool found = false;
+        for (int x = cell.left; x < cell.right && !found; ++x)
+            for (int y = cell.top; y < cell.bottom && !found; ++y) found = GetPixel(dc, x, y) == grey;
+        ReleaseDC(candidates, dc);
+        return found;
+    };
+    EXPECT_FALSE(rowHasGrey(offered));
+    EXPECT_TRUE(rowHasGrey(ghost));
+
+    HWND reasonsLabel = GetWindow(candidates, GW_HWNDNEXT);
+    EXPECT_EQ(Text(reasonsLabel), L"默认程序为何不能保持：");
+    const std::wstring reasons = Text(GetWindow(reasonsLabel, GW_HWNDNEXT));
+    EXPECT_NE(reasons.find(L"Windows 记下了 “brz.machine” 与 .brz"), std::wstring::npos) << reasons.size();
+
+    SetForegroundWindow(window->hwnd());
+    SetFocus(candidates);
+    ListView_SetItemState(candidates, ghost, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
     PressKeys({VK_CONTROL, 'C'});
     Pump();
     std::wstring line;
