@@ -158,7 +158,9 @@ TEST_F(FirstShownWindow, OffersTheScanFindExportAndLinksCommandsInItsOneMenu) {
     ASSERT_NE(popup, nullptr) << "a click on the menu bar opened no menu";
     const RECT menu = ScreenRectOf(popup);
     const int oneItem = GetSystemMetrics(SM_CYMENU);
-    EXPECT_GE(menu.bottom - menu.top, 9 * oneItem) << "fewer than nine commands in the menu";
+    // At 144 dpi and above a command is somewhat lower than SM_CYMENU (nine
+    // came to 248 pixels against 9 x 28), and a separator adds less than one.
+    EXPECT_GT(menu.bottom - menu.top, 8 * oneItem) << "fewer than nine commands in the menu";
     EXPECT_LT(menu.bottom - menu.top, 11 * oneItem) << "more than nine commands and two separators in the menu";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }, std::chrono::seconds(5)));
