@@ -144,11 +144,12 @@ void MeasureCommandLine(SyntheticRoots& fixture, const std::vector<int>& sizes, 
 }
 
 // Handles messages until the window's columns of what opens each type are
-// filled, at most a minute.
+// filled, at most 15 s: the fill is no figure of the table, and the next
+// round's scan should not run beside it.
 double WaitForColumns(WindowFixture& window) {
     return TimeMs([&] {
         const double start = NowMs();
-        while (!window.window().OpenersFilled() && NowMs() - start < 60000) {
+        while (!window.window().OpenersFilled() && NowMs() - start < 15000) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             window.PumpAsProgram();
         }
@@ -178,7 +179,7 @@ void MeasureScanWithColumns(SyntheticRoots& fixture, int size, Table& table) {
     std::printf(
         "scan N=%d with the columns of what opens each type (quicker of two): %.0f ms, %d rows, the columns %s "
         "%.0f ms after it; two-query bare loop %.0f ms (quickest of three)\n",
-        size, scanMs, rows, filled ? "filled" : "NOT filled", fillMs, bareMs);
+        size, scanMs, rows, filled ? "filled" : "not yet filled", fillMs, bareMs);
     table.Add(id, scanMs / bareMs, kScanWithColumns);
 }
 
@@ -283,12 +284,9 @@ void MeasureGrowthAndMemory(BenchClassRoot& root, const TableOptions& options, T
     }
     const double largeMs = ScanMs("scan-" + std::to_string(large));
     const double smallMs = Median(smallScans);
-    // The bare loop's own growth, for what Wine's registry adds at that size; not when only counting.
-    const double largeBareMs = options.memory ? TimeMs([] { BareScanLoop(); }) : 0.0;
     std::printf(
-        "scan per extension: %.1f us at N=%d, %.1f us at N=%d (median of three); the bare loop %.1f us and %.1f us\n",
-        largeMs * 1000.0 / large, large, smallMs * 1000.0 / small, small, largeBareMs * 1000.0 / large,
-        smallBareMs * 1000.0 / small);
+        "scan per extension: %.1f us at N=%d, %.1f us at N=%d (median of three); the bare loop %.1f us at N=%d\n",
+        largeMs * 1000.0 / large, large, smallMs * 1000.0 / small, small, smallBareMs * 1000.0 / small, small);
     table.Add("cost-per-extension", (largeMs / large) / (smallMs / small), kCostPerExtension);
 }
 
