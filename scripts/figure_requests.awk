@@ -21,6 +21,13 @@ function summed(list, names, count, i, total) {
   for (i = 1; i <= count; i++) total += average(names[i])
   return total
 }
+# Whether every part of the list was marked at least once: a run stopped
+# early leaves the figures it never reached uncounted, not counted as zero.
+function marked(list, names, count, i) {
+  count = split(list, names, ",")
+  for (i = 1; i <= count; i++) if (!runs[names[i]]) return 0
+  return 1
+}
 /:debugstr:.*"brisvane-bench-mark / {
   split($0, prefix, ":")
   thread = prefix[1]
@@ -52,6 +59,7 @@ END {
   overhead = runs["marks"] ? requests["marks"] / runs["marks"] : 0
   for (i = 1; i <= figures; i++) {
     split(order[i], f, " ")
+    if (!marked(f[4]) || !marked(f[5])) continue
     operation = summed(f[4]) / f[6]
     bare = summed(f[5]) / f[7]
     ratio = bare > 0 ? operation / bare : 0
