@@ -72,6 +72,10 @@ BenchClassRoot::~BenchClassRoot() {
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Brisvane-bench");
 }
 
+void BenchClassRoot::RemapClassRoot() {
+    Check(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), "remapping HKEY_CLASSES_ROOT");
+}
+
 void BenchClassRoot::Empty() { Check(RegDeleteTreeW(root_, nullptr), "emptying the benchmark root"); }
 
 void BenchClassRoot::AddNumberedExtensions(int first, int last) { bench::AddNumberedExtensionKeys(root_, first, last); }

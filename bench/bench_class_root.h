@@ -28,6 +28,9 @@ public:
     BenchClassRoot(const BenchClassRoot&) = delete;
     BenchClassRoot& operator=(const BenchClassRoot&) = delete;
 
+    // Remaps HKEY_CLASSES_ROOT to this root again, after another fixture
+    // remapped it elsewhere.
+    void RemapClassRoot();
     // Removes every key below the root; the remapping stays.
     void Empty();
     // bench::AddNumberedExtensionKeys below this root.

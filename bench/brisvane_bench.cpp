@@ -19,6 +19,7 @@
 #include "explain_figure.h"
 #include "memory_figure.h"
 #include "scan_figures.h"
+#include "table_figures.h"
 #include "win32/unique_handle.h"
 #include "opener_fill_figure.h"
 #include "window/main_window.h"
@@ -33,15 +34,27 @@ struct Options {
     int memoryChild = 0;  // set in a child started for one memory figure
     DWORD rootOwner = 0;
     int columnsSize = 10000;
+    bench::TableOptions table;
+    bool counting = false;  // the table's run under WINEDEBUG=+server: no memory, fewer rounds
 
     bool Runs(const char* part) const { return std::find(parts.begin(), parts.end(), part) != parts.end(); }
 };
 
 void AddOptions(CLI::App& app, Options& options) {
     app.add_option("sizes", options.sizes, "extension counts for the scan part")->check(CLI::PositiveNumber);
-    app.add_option("--parts", options.parts, "what to measure: details, scan, memory, columns")
+    app.add_option("--parts", options.parts, "what to measure: details, scan, memory, columns, table")
         ->delimiter(',')
-        ->check(CLI::IsMember({"details", "scan", "memory", "columns"}));
+        ->check(CLI::IsMember({"details", "scan", "memory", "columns", "table"}));
+    app.add_option("--table-command-sizes", options.table.commandLineSizes,
+                   "extension counts for the table's list and export")
+        ->delimiter(',')
+        ->check(CLI::PositiveNumber);
+    app.add_option("--table-scan-size", options.table.scanSize, "extension count for the table's scan with columns")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--table-large-size", options.table.largeSize,
+                   "extension count for the table's memory and cost per extension")
+        ->check(CLI::Range(1001, 100000));
+    app.add_flag("--counting", options.counting, "the table's run whose requests are counted: no memory, 5 rounds");
     app.add_option("--columns-size", options.columnsSize, "extension count for the columns part")
         ->check(CLI::PositiveNumber);
     app.add_option("--memory-sizes", options.memorySizes, "extension counts for the memory part")
@@ -74,8 +87,17 @@ int Run(const Options& options) {
     }
     if (options.Runs("scan")) bench::MeasureScans(root, options.sizes);
     if (options.Runs("memory")) bench::MeasureMemory(root, options.memorySizes, options.dpis);
-    // Last: it remaps the class root to one of its own.
+    // Late: it remaps the class root to one of its own.
     if (options.Runs("columns")) bench::MeasureOpenerFill(options.columnsSize);
+    if (options.Runs("table")) {
+        bench::TableOptions table = options.table;
+        table.memoryDpis = options.dpis;
+        if (options.counting) {
+            table.memory = false;
+            table.rounds = 5;
+        }
+        bench::MeasureTable(root, table);
+    }
     return 0;
 }
 

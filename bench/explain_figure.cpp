@@ -14,10 +14,8 @@
 namespace bench {
 namespace {
 
-constexpr int kVerbs = 10;
 constexpr int kRepeats = 101;
 constexpr double kRatioTarget = 3.0;
-constexpr wchar_t kExtension[] = L".bvexplain";
 constexpr wchar_t kProgId[] = L"bvexplainfile";
 constexpr wchar_t kFileExts[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.bvexplain\\";
 
@@ -33,47 +31,6 @@ void Set(HKEY parent, const std::wstring& path, const wchar_t* name, const std::
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
-
-// Two hives below HKCU\Software\Brisvane-bench\<pid>-explain: the user's
-// Software\Classes is empty, the machine's holds the extension and its ProgID.
-class ExplainHives {
-public:
-    ExplainHives() : path_(L"Software\\Brisvane-bench\\" + std::to_wstring(GetCurrentProcessId()) + L"-explain") {
-        RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-        RegCloseKey(Create(HKEY_CURRENT_USER, path_ + L"\\user\\Software\\Classes"));
-        const std::wstring classes = path_ + L"\\machine\\Software\\Classes\\";
-        Set(HKEY_CURRENT_USER, classes + kExtension, nullptr, kProgId);
-        Set(HKEY_CURRENT_USER, classes + kExtension, L"Content Type", L"text/x-bvexplain");
-        const std::wstring progId = classes + kProgId;
-        Set(HKEY_CURRENT_USER, progId, nullptr, L"Explain bench file");
-        Set(HKEY_CURRENT_USER, progId + L"\\DefaultIcon", nullptr, L"%SystemRoot%\\system32\\shell32.dll,3");
-        Set(HKEY_CURRENT_USER, progId + L"\\shell", nullptr, L"verb5");
-        for (int verb = 0; verb < kVerbs; ++verb) {
-            const std::wstring name = L"verb" + std::to_wstring(verb);
-            Set(HKEY_CURRENT_USER, progId + L"\\shell\\" + name, nullptr, L"Verb &" + std::to_wstring(verb));
-            Set(HKEY_CURRENT_USER, progId + L"\\shell\\" + name + L"\\command", nullptr,
-                L"\"%SystemRoot%\\notepad.exe\" /" + name + L" \"%1\"");
-        }
-        RegOpenKeyExW(HKEY_CURRENT_USER, (path_ + L"\\user").c_str(), 0, KEY_READ, &user_);
-        RegOpenKeyExW(HKEY_CURRENT_USER, (path_ + L"\\machine").c_str(), 0, KEY_READ, &machine_);
-    }
-    ~ExplainHives() {
-        RegCloseKey(user_);
-        RegCloseKey(machine_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-    }
-    ExplainHives(const ExplainHives&) = delete;
-    ExplainHives& operator=(const ExplainHives&) = delete;
-
-    resolve::RegistryRoots Roots() const { return {{user_, L"HKEY_CURRENT_USER"}, {machine_, L"HKEY_LOCAL_MACHINE"}}; }
-    HKEY user() const { return user_; }
-    HKEY machine() const { return machine_; }
-
-private:
-    std::wstring path_;
-    HKEY user_ = nullptr;
-    HKEY machine_ = nullptr;
-};
 
 // One open of a key for reading; null when it does not exist.
 class Key {
@@ -109,9 +66,34 @@ void OpenMerged(HKEY userClasses, HKEY machineClasses, const std::wstring& path,
     use(machine.get());
 }
 
-// Exactly the opens and reads the engine makes for this fixture, nothing more:
-// the per-user layers (missing), the extension key in both hives, the ProgID's
-// values, CurVer, OpenWithProgids, DefaultIcon, every verb of every layer.
+}  // namespace
+
+ExplainHives::ExplainHives()
+    : path_(L"Software\\Brisvane-bench\\" + std::to_wstring(GetCurrentProcessId()) + L"-explain") {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    RegCloseKey(Create(HKEY_CURRENT_USER, path_ + L"\\user\\Software\\Classes"));
+    const std::wstring classes = path_ + L"\\machine\\Software\\Classes\\";
+    Set(HKEY_CURRENT_USER, classes + kExplainExtension, nullptr, kProgId);
+    Set(HKEY_CURRENT_USER, classes + kExplainExtension, L"Content Type", L"text/x-bvexplain");
+    const std::wstring progId = classes + kProgId;
+    Set(HKEY_CURRENT_USER, progId, nullptr, L"Explain bench file");
+    Set(HKEY_CURRENT_USER, progId + L"\\DefaultIcon", nullptr, L"%SystemRoot%\\system32\\shell32.dll,3");
+    Set(HKEY_CURRENT_USER, progId + L"\\shell", nullptr, L"verb5");
+    for (int verb = 0; verb < kExplainVerbs; ++verb) {
+        const std::wstring name = L"verb" + std::to_wstring(verb);
+        Set(HKEY_CURRENT_USER, progId + L"\\shell\\" + name, nullptr, L"Verb &" + std::to_wstring(verb));
+        Set(HKEY_CURRENT_USER, progId + L"\\shell\\" + name + L"\\command", nullptr,
+            L"\"%SystemRoot%\\notepad.exe\" /" + name + L" \"%1\"");
+    }
+    RegOpenKeyExW(HKEY_CURRENT_USER, (path_ + L"\\user").c_str(), 0, KEY_READ, &user_);
+    RegOpenKeyExW(HKEY_CURRENT_USER, (path_ + L"\\machine").c_str(), 0, KEY_READ, &machine_);
+}
+ExplainHives::~ExplainHives() {
+    RegCloseKey(user_);
+    RegCloseKey(machine_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+}
+
 int BareExplainRead(const ExplainHives& hives) {
     Key userClasses(hives.user(), L"Software\\Classes");
     Key machineClasses(hives.machine(), L"Software\\Classes");
@@ -120,15 +102,15 @@ int BareExplainRead(const ExplainHives& hives) {
     const HKEY u = userClasses.get(), m = machineClasses.get();
     std::wstring progId;
     {
-        Key user(u, kExtension);
-        Key machine(m, kExtension);
+        Key user(u, kExplainExtension);
+        Key machine(m, kExplainExtension);
         progId = Read(machine.get(), nullptr);
         OpenMerged(u, m, progId, [](HKEY) {});
         Read(machine.get(), L"PerceivedType");
         Read(machine.get(), L"Content Type");
     }
     OpenMerged(u, m, progId + L"\\CurVer", [](HKEY) {});
-    OpenMerged(u, m, std::wstring(kExtension) + L"\\OpenWithProgids", [](HKEY) {});
+    OpenMerged(u, m, std::wstring(kExplainExtension) + L"\\OpenWithProgids", [](HKEY) {});
     OpenMerged(u, m, progId, [](HKEY key) {
         Read(key, L"FriendlyTypeName");
         Read(key, nullptr);
@@ -162,30 +144,28 @@ int BareExplainRead(const ExplainHives& hives) {
     return verbs;
 }
 
-}  // namespace
-
 void MeasureExplain() {
     ExplainHives hives;
     const resolve::RegistryRoots roots = hives.Roots();
-    const resolve::Resolution check = resolve::Explain(kExtension, roots);
+    const resolve::Resolution check = resolve::Explain(kExplainExtension, roots);
     const int bareVerbs = BareExplainRead(hives);
-    if (check.verbs.size() != kVerbs || bareVerbs != kVerbs || check.defaultVerb != L"verb5" ||
+    if (check.verbs.size() != kExplainVerbs || bareVerbs != kExplainVerbs || check.defaultVerb != L"verb5" ||
         !check.problems.empty()) {
         std::printf("explain %d verbs: not measured, the engine shows %zu verbs and %zu problems, the bare read %d\n",
-                    kVerbs, check.verbs.size(), check.problems.size(), bareVerbs);
+                    kExplainVerbs, check.verbs.size(), check.problems.size(), bareVerbs);
         return;
     }
     std::vector<double> explain, bare;
     for (int round = 0; round < kRepeats; ++round) {
-        explain.push_back(TimeMs([&] { resolve::Explain(kExtension, roots); }));
+        explain.push_back(TimeMs([&] { resolve::Explain(kExplainExtension, roots); }));
         bare.push_back(TimeMs([&] { BareExplainRead(hives); }));
     }
     const double explainMs = Median(explain), bareMs = Median(bare);
     std::printf(
         "explain %d verbs: engine %.3f ms median of %d (min %.3f), bare read of the same keys %.3f ms, ratio %.2f, "
         "target <= %.0fx: %s\n",
-        kVerbs, explainMs, kRepeats, *std::min_element(explain.begin(), explain.end()), bareMs, explainMs / bareMs,
-        kRatioTarget, explainMs / bareMs <= kRatioTarget ? "PASS" : "MISS");
+        kExplainVerbs, explainMs, kRepeats, *std::min_element(explain.begin(), explain.end()), bareMs,
+        explainMs / bareMs, kRatioTarget, explainMs / bareMs <= kRatioTarget ? "PASS" : "MISS");
     std::fflush(stdout);
 }
 

@@ -19,8 +19,6 @@
 namespace bench {
 namespace {
 
-constexpr double kTargetKiBPerExtension = 4.0;
-
 int ScreenDpi() {
     const win32::WindowDc screen(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSY);
@@ -42,7 +40,6 @@ struct ChildFigures {
     double emptyBytes = 0, peakBytes = 0, afterBytes = 0, scanMs = 0;
 
     double KiBPerExtension() const { return (peakBytes - emptyBytes) / kKiB / extensions; }
-    bool Met() const { return KiBPerExtension() <= kTargetKiBPerExtension; }
 };
 
 std::optional<ChildFigures> ParseChild(const std::string& output) {
@@ -82,21 +79,22 @@ std::optional<ChildFigures> MeasureInChild(int extensions, int dpi) {
     return figures;
 }
 
-void PrintChild(const ChildFigures& f) {
+void PrintChild(const ChildFigures& f, double targetKiB) {
     std::printf(
         "memory N=%d at %d dpi (the child's screen %d dpi, window %d dpi, %dx%d): empty window %.1f MiB, peak %.1f "
         "MiB, "
         "after the scan %.1f MiB; %.2f KiB per extension above the empty window, target <= %.0f KiB: %s; scan %.0f ms, "
         "rows %d, end texts %s\n",
         f.extensions, f.requestedDpi, f.screenDpi, f.windowDpi, f.windowWidth, f.windowHeight, f.emptyBytes / kMiB,
-        f.peakBytes / kMiB, f.afterBytes / kMiB, f.KiBPerExtension(), kTargetKiBPerExtension, Verdict(f.Met()),
-        f.scanMs, f.rows, f.endTextsRight ? "right" : "WRONG");
+        f.peakBytes / kMiB, f.afterBytes / kMiB, f.KiBPerExtension(), targetKiB,
+        Verdict(f.KiBPerExtension() <= targetKiB), f.scanMs, f.rows, f.endTextsRight ? "right" : "WRONG");
     std::fflush(stdout);
 }
 
 }  // namespace
 
-void MeasureMemory(BenchClassRoot& root, std::vector<int> sizes, const std::vector<int>& dpis) {
+std::vector<MemoryPerExtension> MeasureMemory(BenchClassRoot& root, std::vector<int> sizes,
+                                              const std::vector<int>& dpis, double targetKiB) {
     std::sort(sizes.begin(), sizes.end());
     root.Empty();
     int built = 0;
@@ -111,7 +109,7 @@ void MeasureMemory(BenchClassRoot& root, std::vector<int> sizes, const std::vect
                 everyFigure = false;
                 continue;
             }
-            PrintChild(*figures);
+            PrintChild(*figures, targetKiB);
             if (figures->screenDpi != dpi) {
                 std::printf("memory N=%d at %d dpi: the child ran at %d dpi, so this figure does not count\n", size,
                             dpi, figures->screenDpi);
@@ -122,13 +120,16 @@ void MeasureMemory(BenchClassRoot& root, std::vector<int> sizes, const std::vect
         }
     }
     bool met = everyFigure && !measured.empty();
-    std::printf("target peak memory <= %.0f KiB per extension above the empty window:", kTargetKiBPerExtension);
+    std::printf("target peak memory <= %.1f KiB per extension above the empty window:", targetKiB);
+    std::vector<MemoryPerExtension> result;
     for (const ChildFigures& f : measured) {
         std::printf(" N=%d %d dpi %.2f", f.extensions, f.requestedDpi, f.KiBPerExtension());
-        met = met && f.Met();
+        met = met && f.KiBPerExtension() <= targetKiB;
+        result.push_back({f.extensions, f.requestedDpi, f.KiBPerExtension()});
     }
     std::printf("%s -> %s\n", everyFigure ? "" : " (some figures missing)", Verdict(met));
     std::fflush(stdout);
+    return result;
 }
 
 int RunMemoryChild(int extensions, DWORD rootOwner) {

@@ -27,19 +27,31 @@ std::wstring ValueStartWithNote(HKEY key, const std::wstring& name, DWORD stored
 
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
+// The buffer of a value's first read, in UTF-16 units: a command line fits.
+constexpr DWORD kFirstReadUnits = 512;
+
 }  // namespace
 
 RegValue QueryValueEx(HKEY key, const std::optional<std::wstring>& valueName) {
     try {
         const wchar_t* name = valueName ? valueName->c_str() : nullptr;
         DWORD type = 0;
-        DWORD size = 0;
+        // Most values fit a small buffer: read them in one call, and ask for
+        // the size only of the few that do not.
+        wchar_t small[kFirstReadUnits];
+        DWORD size = sizeof small;
+        const LONG first = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(small), &size);
+        if ((first != ERROR_SUCCESS && first != ERROR_MORE_DATA) || !IsText(type)) return std::nullopt;
+        // The text keeps the whole UTF-16 units the read reports, its terminator included.
+        if (first == ERROR_SUCCESS) return std::wstring(small, size / sizeof(wchar_t));
+        // The size a too small buffer reports is not always the size stored:
+        // Wine adds room for a terminator to a text stored without one.
+        size = 0;
         if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || !IsText(type))
             return std::nullopt;
         if (size > kShownValueLimit) return ValueStartWithNote(key, valueName.value_or(L""), size);
 
-        // Room for the reported bytes, all zero; the text keeps the whole
-        // UTF-16 units the read reports, its terminator included.
+        // Room for the reported bytes, all zero.
         std::wstring units((size + 1) / sizeof(wchar_t), L'\0');
         DWORD read = size;
         if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &read) !=

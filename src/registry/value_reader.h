@@ -20,7 +20,8 @@ inline constexpr wchar_t kVisibleNul = L'\u2400';
 // The text with every NUL shown as that symbol.
 std::wstring MakeNulsVisible(std::wstring_view text);
 
-// Reads one value of an open key in two calls, size then data. No value name
+// Reads one value of an open key: in one call where it fits a small buffer,
+// else its size, then its data. No value name
 // (nullopt) means the key's default value. No value for a missing value, a
 // value of a type other than REG_SZ and REG_EXPAND_SZ, or a failed read. A
 // text keeps whatever follows its data in the buffer, its terminator included.

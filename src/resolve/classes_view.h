@@ -40,9 +40,32 @@ public:
     std::wstring MachinePath(const std::wstring& path) const;
 
 private:
+    // One hive's Software\Classes, with the first keys of the paths asked
+    // for kept open: a path below a key the hive lacks is known missing
+    // without asking, and one below a key it has is opened from that key.
+    // Each first key is asked for once, however many of its paths are read.
+    class Hive {
+    public:
+        explicit Hive(HKEY classes) : classes_(classes) {}
+        RegistryKey Open(const std::wstring& path) const;
+        explicit operator bool() const { return classes_ != nullptr; }
+
+    private:
+        struct TopKey {
+            std::wstring name;
+            RegistryKey key;  // closed where the hive has none
+        };
+        const TopKey* Top(const std::wstring& name) const;
+
+        HKEY classes_;  // not owned
+        mutable std::vector<TopKey> tops_;
+    };
+
     const RegistryRoots& roots_;
     RegistryKey user_;
     RegistryKey machine_;
+    Hive userHive_;
+    Hive machineHive_;
 };
 
 // Registry names compare without regard to case.

@@ -85,6 +85,7 @@ private:
     Layer WinnerLayer() const;  // ProgId, or Unknown where that is the fallback
     void AddOpenWithProgId(Layer layer, const std::wstring& key, const std::wstring& progId);
     std::wstring FileExtsPath() const;  // with its hive
+    RegistryKey OpenBelowChoices(const std::wstring& below);
 
     const RegistryRoots& roots_;
     bool protocol_ = false;
@@ -92,6 +93,12 @@ private:
     Resolution result_;
     std::vector<CommandProgram> programs_;  // one per verb, in the same order
     ProgramNames& names_;
+    // The current user's FileExts\<ext> or UrlAssociations\<scheme>, opened once.
+    struct ChoicesKey {
+        bool looked = false;
+        LONG status = ERROR_SUCCESS;
+        RegistryKey key;
+    } choices_;
 };
 
 }  // namespace resolve::detail

@@ -7,6 +7,8 @@ namespace {
 
 constexpr DWORD kMaxKeyNameLength = 255;
 constexpr DWORD kMaxValueNameLength = 16383;
+// The buffer of a value's first read: a path and its arguments fit.
+constexpr DWORD kFirstReadBytes = 1024;
 
 }  // namespace
 
@@ -23,8 +25,24 @@ std::wstring RegistryValue::Text() const {
 RegistryValue ReadValue(HKEY key, const std::wstring& name) {
     RegistryValue value;
     const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
-    DWORD size = 0;
-    if (RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) return value;
+    // Most values are short: one read into a small buffer answers them whole,
+    // where asking the size first would cost every value a second request.
+    BYTE small[kFirstReadBytes];
+    DWORD size = sizeof small;
+    const LONG first = RegQueryValueExW(key, valueName, nullptr, &value.type, small, &size);
+    if (first == ERROR_SUCCESS) {
+        value.exists = true;
+        value.fullSize = size;
+        value.bytes.assign(small, small + size);
+        return value;
+    }
+    // The size a too small buffer reports is not always the size stored: Wine
+    // adds room for a terminator to a text stored without one. Asked with
+    // no buffer, the registry tells the stored size.
+    size = 0;
+    if (first != ERROR_MORE_DATA ||
+        RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return value;
     value.exists = true;
     value.fullSize = size;
     if (size > kWholeValueReadLimit) {

@@ -18,6 +18,19 @@ std::wstring Explainer::SubjectText() const { return protocol_ ? result_.protoco
 
 std::wstring Explainer::FileExtsPath() const { return roots_.currentUser.name + L"\\" + ChoicesPath(); }
 
+// A key below ChoicesPath(). That key is opened once: where it is not there,
+// nothing below it is, and nothing more is asked. Where it is refused, each
+// key below is asked for on its own, as it may still open.
+RegistryKey Explainer::OpenBelowChoices(const std::wstring& below) {
+    if (!choices_.looked) {
+        choices_.looked = true;
+        choices_.key = RegistryKey::Open(roots_.currentUser.key, ChoicesPath(), &choices_.status);
+    }
+    if (choices_.key) return RegistryKey::Open(choices_.key.get(), below);
+    if (choices_.status == ERROR_FILE_NOT_FOUND) return {};
+    return RegistryKey::Open(roots_.currentUser.key, ChoicesPath() + L"\\" + below);
+}
+
 void Explainer::ReadUserChoices() {
     const bool decided = ReadChoice(Layer::UserChoiceLatest, L"UserChoiceLatest", false);
     ReadChoice(Layer::UserChoice, L"UserChoice", decided);
@@ -26,7 +39,7 @@ void Explainer::ReadUserChoices() {
 // One choice key; returns whether it decides the ProgID.
 bool Explainer::ReadChoice(Layer layer, const wchar_t* keyName, bool decided) {
     const std::wstring path = FileExtsPath() + L"\\" + keyName;
-    const RegistryKey key = RegistryKey::Open(roots_.currentUser.key, ChoicesPath() + L"\\" + keyName);
+    const RegistryKey key = OpenBelowChoices(keyName);
     if (!key) {
         AddStep(layer, path, L"ProgId", L"", false, L"此键不存在：这一层没有用户选择。");
         return false;
@@ -82,12 +95,11 @@ void Explainer::AddOpenWithProgId(Layer layer, const std::wstring& key, const st
 }
 
 void Explainer::ReadUserOpenWith() {
-    const std::wstring base = kFileExts + result_.extension;
-    if (const RegistryKey progIds = RegistryKey::Open(roots_.currentUser.key, base + L"\\OpenWithProgids")) {
+    if (const RegistryKey progIds = OpenBelowChoices(L"OpenWithProgids")) {
         for (const std::wstring& name : ValueNames(progIds.get(), kMaxListEntries))
             if (!name.empty()) AddOpenWithProgId(Layer::OpenWithProgids, FileExtsPath() + L"\\OpenWithProgids", name);
     }
-    const RegistryKey list = RegistryKey::Open(roots_.currentUser.key, base + L"\\OpenWithList");
+    const RegistryKey list = OpenBelowChoices(L"OpenWithList");
     if (!list) return;
     for (const std::wstring& name : ValueNames(list.get(), kMaxListEntries)) {
         if (name.empty() || SameRegistryName(name, L"MRUList")) continue;

@@ -43,25 +43,34 @@ TEST_P(ValueReadingTest, EndsAsTheExpectedText) {
 }
 
 const std::wstring kLong(40000, L'x');
+// Either side of the 512 units a first read takes.
+const std::wstring kFillsFirstRead(511, L'y');
+const std::wstring kOnePastFirstRead(512, L'z');
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueReadingTest,
-    testing::Values(ValueCase{"Missing", REG_SZ, L"", false, L"", false},
-                    ValueCase{"ThreeLetters", REG_SZ, L"abc\0"s, true, L"abc", true},
-                    ValueCase{"Empty", REG_SZ, L"\0"s, true, L"", true},
-                    ValueCase{"EmptyWithoutTerminator", REG_SZ, L"", true, L"", true},
-                    ValueCase{"ExpandStringUnexpanded", REG_EXPAND_SZ, L"%SystemRoot%\\notepad.exe\0"s, true,
-                              L"%SystemRoot%\\notepad.exe", true},
-                    ValueCase{"NulInside", REG_SZ, L"ab\0cd\0"s, true, L"ab", true},
-                    ValueCase{"StartsWithNul", REG_SZ, L"\0abc\0"s, true, L"", true},
-                    ValueCase{"WithoutTerminator", REG_SZ, L"abc", true, L"abc", true},
-                    ValueCase{"LongWithNulBeyond32767", REG_SZ, kLong + L"\0tail\0"s, true, kLong, true},
-                    ValueCase{"Dword", REG_DWORD, L"\x0001\x0000"s, true, L"", false},
-                    ValueCase{"None", REG_NONE, L"abc\0"s, true, L"", false},
-                    ValueCase{"Binary", REG_BINARY, L"abc\0"s, true, L"", false},
-                    ValueCase{"MultiString", REG_MULTI_SZ, L"a\0b\0\0"s, true, L"", false},
-                    ValueCase{"Qword", REG_QWORD, L"\x0001\x0000\x0000\x0000"s, true, L"", false},
-                    ValueCase{"ResourceRequirements", REG_RESOURCE_REQUIREMENTS_LIST, L"abc\0"s, true, L"", false}),
+    testing::Values(
+        ValueCase{"Missing", REG_SZ, L"", false, L"", false},
+        ValueCase{"ThreeLetters", REG_SZ, L"abc\0"s, true, L"abc", true},
+        ValueCase{"Empty", REG_SZ, L"\0"s, true, L"", true},
+        ValueCase{"EmptyWithoutTerminator", REG_SZ, L"", true, L"", true},
+        ValueCase{"ExpandStringUnexpanded", REG_EXPAND_SZ, L"%SystemRoot%\\notepad.exe\0"s, true,
+                  L"%SystemRoot%\\notepad.exe", true},
+        ValueCase{"NulInside", REG_SZ, L"ab\0cd\0"s, true, L"ab", true},
+        ValueCase{"StartsWithNul", REG_SZ, L"\0abc\0"s, true, L"", true},
+        ValueCase{"WithoutTerminator", REG_SZ, L"abc", true, L"abc", true},
+        ValueCase{"LongWithNulBeyond32767", REG_SZ, kLong + L"\0tail\0"s, true, kLong, true},
+        ValueCase{"FillsTheFirstRead", REG_SZ, kFillsFirstRead + L"\0"s, true, kFillsFirstRead, true},
+        ValueCase{"FillsTheFirstReadUnterminated", REG_SZ, kOnePastFirstRead, true, kOnePastFirstRead, true},
+        ValueCase{"OneUnitPastTheFirstRead", REG_EXPAND_SZ, kOnePastFirstRead + L"\0"s, true, kOnePastFirstRead, true},
+        ValueCase{"NulPastTheFirstRead", REG_SZ, kOnePastFirstRead + L"\0tail\0"s, true, kOnePastFirstRead, true},
+        ValueCase{"BinaryPastTheFirstRead", REG_BINARY, kOnePastFirstRead, true, L"", false},
+        ValueCase{"Dword", REG_DWORD, L"\x0001\x0000"s, true, L"", false},
+        ValueCase{"None", REG_NONE, L"abc\0"s, true, L"", false},
+        ValueCase{"Binary", REG_BINARY, L"abc\0"s, true, L"", false},
+        ValueCase{"MultiString", REG_MULTI_SZ, L"a\0b\0\0"s, true, L"", false},
+        ValueCase{"Qword", REG_QWORD, L"\x0001\x0000\x0000\x0000"s, true, L"", false},
+        ValueCase{"ResourceRequirements", REG_RESOURCE_REQUIREMENTS_LIST, L"abc\0"s, true, L"", false}),
     [](const testing::TestParamInfo<ValueCase>& param) { return param.param.name; });
 
 TEST(ValueReading, TextsComeBackWholeWhateverTheCodePageHolds) {
