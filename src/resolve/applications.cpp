@@ -23,6 +23,23 @@ std::wstring TextValue(HKEY key, const std::wstring& name) {
     return value.IsText() ? value.Text() : std::wstring();
 }
 
+// Every program registered for Default apps, the current user's first, each
+// hive's in name order: its hive, its registered name and the path of its
+// Capabilities key.
+template <typename Visit>
+void ForEachRegistration(const RegistryRoots& roots, Visit visit) {
+    for (const RegistryRoot* root : {&roots.currentUser, &roots.localMachine}) {
+        const RegistryKey registered = RegistryKey::Open(root->key, kRegisteredApplications);
+        if (!registered) continue;
+        std::vector<std::wstring> names = ValueNames(registered.get(), kMaxEntries);
+        std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
+        for (const std::wstring& name : names) {
+            const RegistryValue path = ReadValue(registered.get(), name);
+            if (path.IsText() && !name.empty()) visit(*root, name, path.Text());
+        }
+    }
+}
+
 // What each type and scheme resolves to, explained once for every program
 // that claims it.
 class Holders {
@@ -49,17 +66,9 @@ public:
 
     std::vector<RegisteredApplication> ReadAll() {
         std::vector<RegisteredApplication> applications;
-        for (const RegistryRoot* root : {&roots_.currentUser, &roots_.localMachine}) {
-            const RegistryKey registered = RegistryKey::Open(root->key, kRegisteredApplications);
-            if (!registered) continue;
-            std::vector<std::wstring> names = ValueNames(registered.get(), kMaxEntries);
-            std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
-            for (const std::wstring& name : names) {
-                const RegistryValue path = ReadValue(registered.get(), name);
-                if (!path.IsText() || name.empty()) continue;
-                applications.push_back(Read(*root, name, path.Text()));
-            }
-        }
+        ForEachRegistration(roots_, [&](const RegistryRoot& root, const std::wstring& name, const std::wstring& path) {
+            applications.push_back(Read(root, name, path));
+        });
         return applications;
     }
 
@@ -177,25 +186,16 @@ std::vector<TypeClaim> ClaimsOf(const std::wstring& subject, const RegistryRoots
     const std::wstring valueName = scheme ? SchemeOf(subject) : WithFullStop(subject);
     const wchar_t* list = scheme ? L"URLAssociations" : L"FileAssociations";
     std::vector<TypeClaim> claims;
-    for (const RegistryRoot* root : {&roots.currentUser, &roots.localMachine}) {
-        const RegistryKey registered = RegistryKey::Open(root->key, kRegisteredApplications);
-        if (!registered) continue;
-        std::vector<std::wstring> names = ValueNames(registered.get(), kMaxEntries);
-        std::sort(names.begin(), names.end(), win32::LessIgnoringCase{});
-        for (const std::wstring& name : names) {
-            const RegistryValue path = ReadValue(registered.get(), name);
-            if (!path.IsText() || name.empty()) continue;
-            const RegistryKey capabilities = RegistryKey::Open(root->key, path.Text());
-            if (!capabilities) continue;
-            const RegistryKey associations = RegistryKey::Open(capabilities.get(), list);
-            if (!associations) continue;
-            const RegistryValue progId = ReadValue(associations.get(), valueName);
-            if (!progId.IsText()) continue;
-            const std::wstring shown = ResolveIndirect(TextValue(capabilities.get(), L"ApplicationName"));
-            claims.push_back(
-                {name, shown.empty() ? name : shown, root->name + L"\\" + path.Text() + L"\\" + list, progId.Text()});
-        }
-    }
+    ForEachRegistration(roots, [&](const RegistryRoot& root, const std::wstring& name, const std::wstring& path) {
+        const RegistryKey capabilities = RegistryKey::Open(root.key, path);
+        if (!capabilities) return;
+        const RegistryKey associations = RegistryKey::Open(capabilities.get(), list);
+        if (!associations) return;
+        const RegistryValue progId = ReadValue(associations.get(), valueName);
+        if (!progId.IsText()) return;
+        const std::wstring shown = ResolveIndirect(TextValue(capabilities.get(), L"ApplicationName"));
+        claims.push_back({name, shown.empty() ? name : shown, root.name + L"\\" + path + L"\\" + list, progId.Text()});
+    });
     return claims;
 }
 
